@@ -158,7 +158,8 @@ def laminate_texture(mask_small, seed):
                 continue
             wobble = (0.9 * math.sin(x / 41.0 + phases[0]) + 0.5 * math.sin(x / 17.0 + y / 23.0 + phases[1])
                       + 0.3 * math.sin(y / 9.0 + x / 61.0 + phases[2]))
-            level = depth[x, y] / 255.0 * 7.0 + depth2[x, y] / 255.0 * 4.0 + wobble * 0.6
+            level = (depth[x, y] / 255.0 * 6.0 + depth2[x, y] / 255.0 * 3.0 + wobble * 0.6
+                     + (y - 0.06 * x) / 16.0)
             band = int(math.floor(level * 2.6))
             base = LAMINATE[band % len(LAMINATE)]
             frac = level * 2.6 - band
