@@ -1,0 +1,194 @@
+#include "FormWidget.h"
+
+#include "EventDelivery.h"
+#include "FormButton.h"
+#include "PixelGeometry.h"
+
+#include "pictures/PictureTable.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qtbackend {
+
+namespace {
+
+std::int16_t buttonValue(Qt::MouseButtons buttons)
+{
+    std::int16_t value = 0;
+    if (buttons & Qt::LeftButton) {
+        value |= toolkit::LeftButton;
+    }
+    if (buttons & Qt::RightButton) {
+        value |= toolkit::RightButton;
+    }
+    if (buttons & Qt::MiddleButton) {
+        value |= toolkit::MiddleButton;
+    }
+    return value;
+}
+
+std::int16_t shiftValue(Qt::KeyboardModifiers modifiers)
+{
+    std::int16_t value = 0;
+    if (modifiers & Qt::ShiftModifier) {
+        value |= 1;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        value |= 2;
+    }
+    if (modifiers & Qt::AltModifier) {
+        value |= 4;
+    }
+    return value;
+}
+
+// Logical pixels, so that a press lands on the same element at any device pixel ratio.
+float twipsX(const QMouseEvent *event)
+{
+    return static_cast<float>(event->position().x() * toolkit::kTwipsPerPixel);
+}
+
+float twipsY(const QMouseEvent *event)
+{
+    return static_cast<float>(event->position().y() * toolkit::kTwipsPerPixel);
+}
+
+} // namespace
+
+FormWidget::FormWidget(toolkit::Form &form, QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_form(form)
+{
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+
+    for (const auto &element : m_form.pictures()) {
+        if (!m_pixmaps.contains(element->picture())) {
+            m_pixmaps.emplace(
+                element->picture(),
+                QPixmap::fromImage(pictures::decodePicture(element->picture()).image));
+        }
+    }
+
+    // Child widgets lie above everything that paintEvent draws.
+    std::vector<toolkit::PushButton *> tabOrder;
+    for (const auto &model : m_form.buttons()) {
+        auto *button = new FormButton(QString::fromStdString(model->caption()), this);
+        QFont font(QString::fromStdString(model->font().family), model->font().points,
+                   model->font().bold ? QFont::Bold : QFont::Normal);
+        button->setFont(font);
+        button->setGeometry(toPixelRect(model->rect()));
+        button->setEnabled(model->Enabled());
+        toolkit::PushButton *raw = model.get();
+        connect(button, &QPushButton::clicked, this,
+                [this, raw] { deliver([raw] { raw->click(); }); });
+        m_buttons.emplace_back(raw, button);
+        tabOrder.push_back(raw);
+    }
+    std::stable_sort(tabOrder.begin(), tabOrder.end(),
+                     [](const auto *a, const auto *b) { return a->tabIndex() < b->tabIndex(); });
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(button(tabOrder[i - 1]->name()), button(tabOrder[i]->name()));
+    }
+    if (!tabOrder.empty()) {
+        button(tabOrder.front()->name())->setFocus();
+    }
+    // Whatever the form held before it was shown is drawn in full by the first paint.
+    m_form.takeChanges();
+}
+
+FormButton *FormWidget::button(const std::string &name) const
+{
+    for (const auto &[model, button] : m_buttons) {
+        if (model->name() == name) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void FormWidget::showChanges()
+{
+    const toolkit::FormChanges changes = m_form.takeChanges();
+    for (const toolkit::TwipRect &area : changes.areas) {
+        update(coveringPixelRect(area));
+    }
+    if (changes.buttons) {
+        for (const auto &[model, button] : m_buttons) {
+            button->setEnabled(model->Enabled());
+        }
+    }
+}
+
+void FormWidget::deliver(const std::function<void()> &handler)
+{
+    deliverEvent([&] {
+        // Also when the handler throws: what it did before its error stays done, and is shown
+        // before the error is.
+        struct ShowChanges
+        {
+            FormWidget &widget;
+            ~ShowChanges() { widget.showChanges(); }
+        } showChanges{*this};
+        handler();
+    });
+}
+
+void FormWidget::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    // Nearest neighbour when the device pixel ratio is above 1, so sight edges stay sharp.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const auto &element : m_form.pictures()) {
+        if (!element->Visible()) {
+            continue;
+        }
+        const QRect place = toPixelRect(element->rect());
+        if (event->region().intersects(place)) {
+            painter.drawPixmap(place.topLeft(), m_pixmaps.at(element->picture()));
+        }
+    }
+}
+
+void FormWidget::mousePressEvent(QMouseEvent *event)
+{
+    const std::int16_t button = buttonValue(event->button());
+    const std::int16_t shift = shiftValue(event->modifiers());
+    const float x = twipsX(event);
+    const float y = twipsY(event);
+    deliver([&] { m_form.mouseDown(button, shift, x, y); });
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const std::int16_t buttons = buttonValue(event->buttons());
+    const std::int16_t shift = shiftValue(event->modifiers());
+    const float x = twipsX(event);
+    const float y = twipsY(event);
+    deliver([&] { m_form.mouseMove(buttons, shift, x, y); });
+}
+
+void FormWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    const std::int16_t button = buttonValue(event->button());
+    const std::int16_t shift = shiftValue(event->modifiers());
+    const float x = twipsX(event);
+    const float y = twipsY(event);
+    deliver([&] { m_form.mouseUp(button, shift, x, y); });
+}
+
+void FormWidget::closeEvent(QCloseEvent *event)
+{
+    // A copy: the handler may clear closeRequested while it runs.
+    if (const std::function<void()> handler = closeRequested) {
+        deliver(handler);
+    }
+    event->accept();
+}
+
+} // namespace qtbackend

@@ -1,0 +1,30 @@
+#include "SplashWindow.h"
+
+#include "qt/PixelGeometry.h"
+#include "qt/TaskbarHint.h"
+
+#include <QScreen>
+
+namespace shell {
+
+// FramelessWindowHint drops title bar and frame; Qt::Tool and the taskbar hint keep the window
+// out of the taskbar.
+SplashWindow::SplashWindow(std::unique_ptr<SplashForm> model)
+    : FormWidget(model->form(), nullptr, Qt::Tool | Qt::FramelessWindowHint),
+      m_model(std::move(model))
+{
+    setFixedSize(qtbackend::toPixels(SplashForm::kClientWidth),
+                 qtbackend::toPixels(SplashForm::kClientHeight));
+}
+
+SplashWindow::~SplashWindow() = default;
+
+void SplashWindow::showCentred()
+{
+    const QRect area = screen()->availableGeometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    qtbackend::keepOutOfTaskbar(this);
+    show();
+}
+
+} // namespace shell

@@ -1,0 +1,39 @@
+#include "Startup.h"
+
+#include "Program.h"
+#include "TerminationNotifier.h"
+
+#include "qt/FontSubstitutes.h"
+#include "qt/ProgramFolder.h"
+#include "qt/QtSoundPlayer.h"
+
+#include <QApplication>
+#include <QSessionManager>
+
+namespace shell {
+
+int startMirator(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // The hidden splash window keeps the program alive; the program ends when Form_QueryUnload
+    // has closed the last window, not when the last one is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+    qtbackend::installFontSubstitutes();
+
+    TerminationNotifier termination;
+    qtbackend::QtSoundPlayer sound;
+    Program program(sound, qtbackend::programFolder());
+
+    QObject::connect(&program, &Program::lastWindowClosed, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&termination, &TerminationNotifier::terminationRequested, &program,
+                     &Program::requestClose);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
+                     [&program](QSessionManager &) { program.requestClose(); });
+    // Any other end of the event loop closes the windows the same way.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &program, &Program::requestClose);
+
+    program.start();
+    return QApplication::exec();
+}
+
+} // namespace shell
