@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ struct SightPicture
     int hx, hy;
     float moveLeft, moveTop;
 };
+
+void PrintTo(const SightPicture &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 // HX, HY and the corner the hole is moved to, worked out by hand from the sight centres.
 const SightPicture kSightPictures[] = {

@@ -119,6 +119,23 @@ TEST_F(SightDrag, oneAimPassesThroughEveryPhaseInTurn)
     EXPECT_EQ(sound.played.size(), 1u);
 }
 
+TEST_F(SightDrag, aReleaseOfTheRearSightEndsBothDragsBeforeTheShot)
+{
+    // Only a direct call can bring both flags up at once.
+    load();
+    window.ringkorn_MouseDown(kLeft, 0, 5, 5);
+    window.diopter_MouseDown(kLeft, 0, 6, 6);
+    range::RangeState atShot;
+    sound.onPlay = [&] { atShot = window.state(); };
+    release();
+
+    EXPECT_FALSE(atShot.ringDrag);
+    EXPECT_FALSE(atShot.diopterDrag);
+    EXPECT_EQ(atShot.shotCount, 1);
+    EXPECT_FALSE(window.state().ringDrag);
+    EXPECT_FALSE(window.state().diopterDrag);
+}
+
 TEST_F(SightDrag, theGrabPointIsRoundedToEvenAndTheNextMovePutsItUnderThePointer)
 {
     struct Grab
@@ -250,6 +267,20 @@ TEST_F(SightDrag, movesOverASightWhoseFlagIsClearChangeNothing)
     EXPECT_EQ(window.ringkorn.Top(), 4680);
     EXPECT_EQ(window.diopter.Left(), 2880);
     EXPECT_EQ(window.diopter.Top(), 2400);
+}
+
+TEST_F(SightDrag, aPressReachesASightOnItsLeftAndTopEdgesButNotOnItsRightAndBottomEdges)
+{
+    load();
+    // The front sight covers 6240 <= x < 8490 and 4680 <= y < 6930.
+    dragFromTo(8490, 5000, 8000, 5000);
+    dragFromTo(7000, 6930, 7000, 6000);
+    EXPECT_EQ(phase(), kRingFree);
+
+    dragFromTo(6240, 4680, 6340, 4780);
+    EXPECT_EQ(window.ringkorn.Left(), 6340);
+    EXPECT_EQ(window.ringkorn.Top(), 4780);
+    EXPECT_EQ(phase(), kRearFree);
 }
 
 TEST_F(SightDrag, aSightDraggedOutOfTheWindowStaysThereUntilTheNextLoad)
