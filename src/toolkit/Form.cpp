@@ -64,7 +64,11 @@ PictureElement *Form::target(float x, float y)
     if (m_holder != nullptr && !m_holder->Visible()) {
         m_holder = nullptr;
     }
-    return m_holder != nullptr ? m_holder : elementAt(x, y);
+    if (m_holder != nullptr) {
+        return m_holder;
+    }
+    // A press on bare ground holds the mouse for the form itself, which has no handlers.
+    return m_formHolds ? nullptr : elementAt(x, y);
 }
 
 void Form::deliver(const MouseHandler &handler, const PictureElement &element, std::int16_t button,
@@ -78,6 +82,9 @@ void Form::deliver(const MouseHandler &handler, const PictureElement &element, s
 void Form::mouseDown(std::int16_t button, std::int16_t shift, float x, float y)
 {
     PictureElement *element = target(x, y);
+    if (m_buttonsHeld == 0) {
+        m_formHolds = element == nullptr;
+    }
     m_buttonsHeld = static_cast<std::int16_t>(m_buttonsHeld | button);
     m_holder = element;
     if (element != nullptr) {
@@ -100,6 +107,7 @@ void Form::mouseUp(std::int16_t button, std::int16_t shift, float x, float y)
     // The mouse is free again before the handler runs, so a handler that throws leaves no holder.
     if (m_buttonsHeld == 0) {
         m_holder = nullptr;
+        m_formHolds = false;
     }
     if (element != nullptr) {
         deliver(element->MouseUp, *element, button, shift, x, y);

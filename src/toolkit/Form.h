@@ -81,6 +81,7 @@ private:
     std::vector<std::unique_ptr<PictureElement>> m_pictures;
     std::vector<std::unique_ptr<PushButton>> m_buttons;
     PictureElement *m_holder = nullptr;
+    bool m_formHolds = false;
     std::int16_t m_buttonsHeld = 0;
     FormChanges m_changes;
 };
