@@ -74,6 +74,9 @@ public:
     void down(int button, std::int64_t x, std::int64_t y)
     {
         const int element = target(x, y);
+        if (held == 0) {
+            formHolds = element < 0;
+        }
         held |= button;
         holder = element;
         if (element == FrontSight && !boxes[RearSight].visible) {
@@ -100,6 +103,7 @@ public:
         held &= ~button;
         if (held == 0) {
             holder = -1;
+            formHolds = false;
         }
         if (element == FrontSight && ringDrag) {
             boxes[RearSight].visible = true;
@@ -188,16 +192,21 @@ private:
         return -1;
     }
 
-    // The element that took the press keeps the mouse while it shows and a button is down.
+    // The element that took the press keeps the mouse while it shows and a button is down; a
+    // press on bare ground keeps it from every element.
     int target(std::int64_t x, std::int64_t y)
     {
         if (holder >= 0 && !boxes[holder].visible) {
             holder = -1;
         }
-        return holder >= 0 ? holder : elementAt(x, y);
+        if (holder >= 0) {
+            return holder;
+        }
+        return formHolds ? -1 : elementAt(x, y);
     }
 
     int holder = -1;
+    bool formHolds = false;
 };
 
 const toolkit::PictureElement &windowElement(const range::RangeWindow &window, int element)

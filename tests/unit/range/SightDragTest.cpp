@@ -283,6 +283,29 @@ TEST_F(SightDrag, aPressReachesASightOnItsLeftAndTopEdgesButNotOnItsRightAndBott
     EXPECT_EQ(phase(), kRearFree);
 }
 
+TEST_F(SightDrag, aPressOnBareGroundHoldsTheMouseSoItsReleaseOverTheRearSightFiresNothing)
+{
+    load();
+    showRearSight();
+    pressAt(500, 500); // no element there
+    moveTo(3000, 2500);
+    releaseAt(3000, 2500);
+    EXPECT_TRUE(sound.played.empty());
+    EXPECT_FALSE(hole(0).Visible());
+
+    // Nor does a sight whose flag was left set follow the moves of that button.
+    pressAt(3000, 2500);
+    load();
+    releaseAt(3000, 2500);
+    showRearSight();
+    pressAt(500, 500);
+    moveTo(3500, 3000);
+    releaseAt(3500, 3000);
+    EXPECT_EQ(window.diopter.Left(), 2880);
+    EXPECT_TRUE(window.state().diopterDrag);
+    EXPECT_TRUE(sound.played.empty());
+}
+
 TEST_F(SightDrag, aSightDraggedOutOfTheWindowStaysThereUntilTheNextLoad)
 {
     load();
