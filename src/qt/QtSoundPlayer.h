@@ -33,6 +33,7 @@ private:
 
     std::unique_ptr<QSoundEffect> m_effect;
     std::function<void()> m_fallback;
+    quint64 m_shots = 0;
 };
 
 } // namespace qtbackend
