@@ -1,0 +1,91 @@
+#pragma once
+
+#include "range/SoundPlayer.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace guitest {
+
+// What the widget shows at a logical pixel, whatever the device pixel ratio: every device pixel
+// of that logical pixel, which must all agree when pictures are scaled without smoothing.
+inline std::vector<QRgb> devicePixels(const QImage &grab, QPoint logical)
+{
+    const int ratio = qRound(grab.devicePixelRatio());
+    std::vector<QRgb> result;
+    for (int dy = 0; dy < ratio; ++dy) {
+        for (int dx = 0; dx < ratio; ++dx) {
+            result.push_back(grab.pixel(logical.x() * ratio + dx, logical.y() * ratio + dy) |
+                             0xff000000u);
+        }
+    }
+    return result;
+}
+
+// The colour at a logical pixel; where the device pixels disagree, an impossible colour so the
+// comparison fails.
+inline QRgb shown(const QImage &grab, QPoint logical)
+{
+    const std::vector<QRgb> pixels = devicePixels(grab, logical);
+    for (QRgb pixel : pixels) {
+        if (pixel != pixels.front()) {
+            return 0;
+        }
+    }
+    return pixels.front();
+}
+
+inline QImage grabbed(QWidget &widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+inline QRgb opaque(QRgb colour)
+{
+    return colour | 0xff000000u;
+}
+
+class FakeSoundPlayer : public range::SoundPlayer
+{
+public:
+    void play(const std::string &fileName) override { played.push_back(fileName); }
+    std::vector<std::string> played;
+};
+
+// Answers every message box as soon as it is shown, remembering what it said.
+class MessageBoxAnswerer : public QObject
+{
+public:
+    MessageBoxAnswerer() { qApp->installEventFilter(this); }
+    ~MessageBoxAnswerer() override { qApp->removeEventFilter(this); }
+
+    int boxes = 0;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                ++boxes;
+                title = box->windowTitle();
+                text = box->text();
+                icon = box->icon();
+                QMetaObject::invokeMethod(box, &QDialog::accept, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace guitest

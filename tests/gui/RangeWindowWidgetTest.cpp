@@ -1,0 +1,296 @@
+#include "GuiTestSupport.h"
+
+#include "pictures/PictureTable.h"
+#include "qt/FormButton.h"
+#include "qt/FormWidget.h"
+#include "range/RangeWindow.h"
+
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+using guitest::opaque;
+using guitest::shown;
+
+namespace {
+
+QImage picture(std::string_view name)
+{
+    return pictures::decodePicture(name).image;
+}
+
+// The range window as the user must see it, bottom of the stacking order first.
+struct ExpectedElement
+{
+    const char *name;
+    const char *picture;
+    float left;
+    float top;
+    float width;
+    float height;
+    bool visible;
+};
+
+const ExpectedElement kExpected[] = {
+    {"scheibe_klein", "smallTarget", 4200, 2400, 720, 720, true},
+    {"diopter", "rearSight", 2040, 2880, 2250, 2250, false},
+    {"ringkorn", "ringFrontSight", 6120, 4680, 2250, 2250, false},
+    {"Scheibegross", "largeTarget", 9840, 0, 8370, 8430, true},
+    {"schussloch", "hole", 9480, 6600, 315, 315, false},
+    {"schussloch", "hole", 9480, 6960, 315, 315, false},
+    {"schussloch", "hole", 9480, 7320, 315, 315, false},
+    {"schussloch", "hole", 9480, 7680, 315, 315, false},
+    {"schussloch", "hole", 9480, 8040, 315, 315, false},
+    {"diabolo", "pellet", 2880, 7680, 750, 750, true},
+    {"diabolo", "pellet", 3840, 7680, 750, 750, true},
+    {"diabolo", "pellet", 4800, 7680, 750, 750, true},
+    {"diabolo", "pellet", 5760, 7680, 750, 750, true},
+    {"diabolo", "pellet", 6720, 7680, 750, 750, true},
+};
+
+// The range window's model and its widget, shown at its client size.
+struct Range
+{
+    guitest::FakeSoundPlayer sound;
+    range::RangeWindow model{sound, "/opt/mirator"};
+    qtbackend::FormWidget widget{model.form()};
+
+    Range()
+    {
+        widget.resize(1215, 562);
+        widget.show();
+    }
+
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(&widget, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&widget, to);
+        QTest::mouseRelease(&widget, Qt::LeftButton, {}, to);
+    }
+
+    void load() { QTest::mouseClick(widget.button("cmdLaden"), Qt::LeftButton); }
+};
+
+void waitShown(QWidget &widget)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+}
+
+} // namespace
+
+class RangeWindowWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void elementsLieInTheirPlacesAndStackingOrderAtNaturalSize();
+    void buttonsLieInTheirPlacesWithTheirCaptionsAndFont();
+    void firstDisplayShowsPelletsAndTargetsButNoSightAndNoHole_data();
+    void firstDisplayShowsPelletsAndTargetsButNoSightAndNoHole();
+    void holeIsDrawnAboveTheLargeTargetAtItsRoundedPlace();
+    void pressOnTheLargeTargetDoesNotReachASightBeneathIt();
+    void pressOnAPelletOverTheRearSightReachesThePellet();
+    void pressWhereBothSightsOverlapReachesTheRingFrontSight();
+    void focusStartsOnLadenAndTabMovesBetweenTheButtons();
+    void disabledLadenIgnoresClicks();
+};
+
+void RangeWindowWidgetTest::elementsLieInTheirPlacesAndStackingOrderAtNaturalSize()
+{
+    Range r;
+    const auto &elements = r.model.form().pictures();
+    QCOMPARE(elements.size(), std::size(kExpected));
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const ExpectedElement &expected = kExpected[i];
+        const toolkit::PictureElement &element = *elements[i];
+        const QByteArray where = QByteArray::number(qulonglong(i)) + " " + expected.name;
+        QVERIFY2(element.name() == expected.name, where);
+        QVERIFY2(element.picture() == expected.picture, where);
+        QVERIFY2(element.rect() == (toolkit::TwipRect{expected.left, expected.top, expected.width,
+                                                      expected.height}),
+                 where);
+        QVERIFY2(element.Visible() == expected.visible, where);
+        const QSize size = pictures::pictureSize(expected.picture);
+        QVERIFY2(element.Width() == size.width() * 15.0f, where);
+        QVERIFY2(element.Height() == size.height() * 15.0f, where);
+    }
+}
+
+void RangeWindowWidgetTest::buttonsLieInTheirPlacesWithTheirCaptionsAndFont()
+{
+    Range r;
+    waitShown(r.widget);
+    struct Row
+    {
+        const char *name;
+        const char *caption;
+        QRect geometry;
+    };
+    for (const Row &row : {Row{"cmdNeu", "Neu", QRect(8, 520, 81, 33)},
+                           Row{"cmdLaden", "Laden", QRect(96, 520, 81, 33)}}) {
+        qtbackend::FormButton *button = r.widget.button(row.name);
+        QVERIFY2(button != nullptr, row.name);
+        QCOMPARE(button->text(), QString::fromLatin1(row.caption));
+        QCOMPARE(button->geometry(), row.geometry);
+        QCOMPARE(button->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(button->font().pointSize(), 12);
+        QVERIFY(button->font().bold());
+        QVERIFY(button->isEnabled());
+    }
+}
+
+void RangeWindowWidgetTest::firstDisplayShowsPelletsAndTargetsButNoSightAndNoHole_data()
+{
+    QTest::addColumn<QPoint>("where");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QPoint>("sourcePixel");
+
+    for (int i = 0; i < 5; ++i) {
+        QTest::addRow("pellet %d", i)
+            << QPoint(192 + 64 * i + 25, 512 + 30) << "pellet" << QPoint(25, 30);
+    }
+    QTest::newRow("small target") << QPoint(280 + 24, 160 + 24) << "smallTarget" << QPoint(24, 24);
+    QTest::newRow("large target") << QPoint(656 + 279, 281) << "largeTarget" << QPoint(279, 281);
+    QTest::newRow("no diopter ring at its layout place")
+        << QPoint(136 + 75 - 65, 192 + 75) << QString() << QPoint();
+    QTest::newRow("no diopter ring at its start place")
+        << QPoint(192 + 75 - 65, 160 + 75) << QString() << QPoint();
+    QTest::newRow("no ringkorn ring at its layout place")
+        << QPoint(408 + 75 - 40, 312 + 75) << QString() << QPoint();
+    QTest::newRow("no hole in the waiting column")
+        << QPoint(632 + 10, 440 + 10) << QString() << QPoint();
+}
+
+void RangeWindowWidgetTest::firstDisplayShowsPelletsAndTargetsButNoSightAndNoHole()
+{
+    QFETCH(QPoint, where);
+    QFETCH(QString, source);
+    QFETCH(QPoint, sourcePixel);
+
+    Range r;
+    waitShown(r.widget);
+    const QRgb expected = source.isEmpty() ? r.widget.palette().color(QPalette::Button).rgb()
+                                           : picture(source.toStdString()).pixel(sourcePixel);
+    QCOMPARE(QColor(shown(guitest::grabbed(r.widget), where)), QColor(opaque(expected)));
+}
+
+void RangeWindowWidgetTest::holeIsDrawnAboveTheLargeTargetAtItsRoundedPlace()
+{
+    Range r;
+    waitShown(r.widget);
+    toolkit::PictureElement &hole = r.model.schussloch(0);
+    hole.setVisible(true);
+    // 924.5 and 270.5 pixels: drawn at 924, 270.
+    hole.Move(13867.5f, 4057.5);
+    r.widget.showChanges();
+
+    const QImage holeImage = picture("hole");
+    const QImage target = picture("largeTarget");
+    QTRY_COMPARE(QColor(shown(guitest::grabbed(r.widget), QPoint(924 + 10, 270 + 3))),
+                 QColor(opaque(holeImage.pixel(10, 3))));
+    QCOMPARE(QColor(shown(guitest::grabbed(r.widget), QPoint(924 + 10, 270 + 18))),
+             QColor(opaque(holeImage.pixel(10, 18))));
+    // Corners of the hole are transparent: the target shows.
+    QCOMPARE(QColor(shown(guitest::grabbed(r.widget), QPoint(924, 270))),
+             QColor(opaque(target.pixel(924 - 656, 270))));
+}
+
+void RangeWindowWidgetTest::pressOnTheLargeTargetDoesNotReachASightBeneathIt()
+{
+    Range r;
+    waitShown(r.widget);
+    r.load();
+    // Ring front sight taken and let go where it lies: the rear sight appears at 192, 160.
+    r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
+    QVERIFY(r.model.diopter.Visible());
+    // The rear sight dragged under the large target; its release fires once.
+    r.drag(QPoint(192 + 5, 160 + 75), QPoint(800 + 5, 100 + 75));
+    QCOMPARE(r.sound.played.size(), 1u);
+    const toolkit::TwipRect hidden = r.model.diopter.rect();
+    QCOMPARE(hidden.left, 800.0f * 15);
+
+    r.drag(QPoint(800 + 75, 100 + 75), QPoint(700, 300));
+    QCOMPARE(r.model.diopter.rect(), hidden);
+    QCOMPARE(r.sound.played.size(), 1u);
+}
+
+void RangeWindowWidgetTest::pressOnAPelletOverTheRearSightReachesThePellet()
+{
+    Range r;
+    waitShown(r.widget);
+    r.load();
+    r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
+    // The rear sight dragged down over the row of pellets: its rectangle then spans 192..342
+    // across and 460..610 down.
+    r.drag(QPoint(192 + 5, 160 + 75), QPoint(192 + 5, 460 + 75));
+    QCOMPARE(r.sound.played.size(), 1u);
+    const toolkit::TwipRect overPellets = r.model.diopter.rect();
+
+    // diabolo(0) lies above the sight: press, move and release there do nothing.
+    r.drag(QPoint(192 + 25, 512 + 25), QPoint(300, 300));
+    QCOMPARE(r.model.diopter.rect(), overPellets);
+    QCOMPARE(r.sound.played.size(), 1u);
+
+    // Beside the pellets the same rectangle belongs to the sight.
+    r.drag(QPoint(192 + 25, 470), QPoint(192 + 25, 470));
+    QCOMPARE(r.sound.played.size(), 2u);
+}
+
+void RangeWindowWidgetTest::pressWhereBothSightsOverlapReachesTheRingFrontSight()
+{
+    Range r;
+    waitShown(r.widget);
+    r.load();
+    r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
+    // Rear sight moved to 352..502 across, 260..410 down, overlapping the ring front sight at
+    // 416..566, 312..462.
+    r.drag(QPoint(340, 300), QPoint(500, 400));
+    QCOMPARE(r.sound.played.size(), 1u);
+    const toolkit::TwipRect rear = r.model.diopter.rect();
+    const toolkit::TwipRect ring = r.model.ringkorn.rect();
+
+    // The ring front sight takes the press, and with the rear sight shown it does nothing.
+    r.drag(QPoint(450, 350), QPoint(380, 280));
+    QCOMPARE(r.model.diopter.rect(), rear);
+    QCOMPARE(r.model.ringkorn.rect(), ring);
+    QCOMPARE(r.sound.played.size(), 1u);
+}
+
+void RangeWindowWidgetTest::focusStartsOnLadenAndTabMovesBetweenTheButtons()
+{
+    Range r;
+    waitShown(r.widget);
+    QTRY_COMPARE(QApplication::focusWidget(), r.widget.button("cmdLaden"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), r.widget.button("cmdNeu"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), r.widget.button("cmdLaden"));
+
+    // Space loads from the keyboard.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(r.model.state().shotCount, 1);
+    QVERIFY(!r.model.diabolo(4).Visible());
+}
+
+void RangeWindowWidgetTest::disabledLadenIgnoresClicks()
+{
+    Range r;
+    waitShown(r.widget);
+    for (int i = 0; i < 5; ++i) {
+        r.load();
+    }
+    QCOMPARE(r.model.state().shotCount, 5);
+    QVERIFY(!r.widget.button("cmdLaden")->isEnabled());
+    r.load();
+    QCOMPARE(r.model.state().shotCount, 5);
+
+    QTest::mouseClick(r.widget.button("cmdNeu"), Qt::LeftButton);
+    QVERIFY(r.widget.button("cmdLaden")->isEnabled());
+    QCOMPARE(r.model.state().shotCount, 0);
+}
+
+QTEST_MAIN(RangeWindowWidgetTest)
+#include "RangeWindowWidgetTest.moc"
