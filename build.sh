@@ -10,7 +10,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
     libgtest-dev
     fonts-liberation
-    xvfb xauth xdotool x11-utils imagemagick python3 python3-pil
+    libxcb1-dev
+    xvfb xauth xdotool x11-utils imagemagick python3 python3-pil python3-xlib
 )
 
 install_missing() {
