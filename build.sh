@@ -11,6 +11,7 @@ packages=(
     libgtest-dev
     fonts-liberation
     libxcb1-dev
+    dpkg-dev file appstream
     xvfb xauth xdotool x11-utils imagemagick python3 python3-pil python3-xlib
 )
 
