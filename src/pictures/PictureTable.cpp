@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace pictures {
 namespace {
@@ -54,7 +55,8 @@ Picture decodePicture(std::string_view name)
         picture.hasTransparentColour = true;
         picture.transparentColour = qRgb(qRed(colour), qGreen(colour), qBlue(colour));
     }
-    picture.image = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    picture.image = std::move(decoded);
     return picture;
 }
 

@@ -35,7 +35,7 @@ void Program::start()
 void Program::cmdStart_Click()
 {
     if (m_frmSplash) {
-        m_frmSplash->hide();
+        m_frmSplash->hideForGood();
     }
     if (!m_frmShooting) {
         m_frmShooting = std::make_unique<ShootingWindow>(

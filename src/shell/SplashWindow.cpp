@@ -27,4 +27,12 @@ void SplashWindow::showCentred()
     show();
 }
 
+void SplashWindow::hideForGood()
+{
+    hide();
+    // The native window and its backing store would hold a full window of pixels that is never
+    // shown again. Should the window be shown after all, Qt creates them anew.
+    destroy();
+}
+
 } // namespace shell

@@ -21,6 +21,8 @@ public:
 
     // Centred on the screen that the window appears on.
     void showCentred();
+    // Hidden for good: the window stays, but its surface on the display is given back.
+    void hideForGood();
 
 private:
     std::unique_ptr<SplashForm> m_model;
