@@ -158,8 +158,9 @@ def picture(args, name):
     return Image.open(os.path.join(args.pictures, name + ".png")).convert("RGBA")
 
 
-def shows_picture(shot, picture_image, left, top, scale=1):
-    """Every opaque pixel of the picture is on the screenshot, each as a scale x scale block."""
+def shows_picture(shot, picture_image, left, top, scale=1, covered=None):
+    """Every opaque pixel of the picture is on the screenshot, each as a scale x scale block;
+    pixels inside the screen box `covered` (left, top, right, bottom) are not looked at."""
     width, height = picture_image.size
     pixels = picture_image.load()
     screen = shot.load()
@@ -168,11 +169,17 @@ def shows_picture(shot, picture_image, left, top, scale=1):
             r, g, b, a = pixels[x, y]
             if a == 0:
                 continue
+            if covered and inside(covered, left + x, top + y):
+                continue
             for dy in range(scale):
                 for dx in range(scale):
                     if screen[(left + x) * scale + dx, (top + y) * scale + dy] != (r, g, b):
                         return False
     return True
+
+
+def inside(box, x, y):
+    return box[0] <= x < box[2] and box[1] <= y < box[3]
 
 
 def uniform(shot, box, colour):
@@ -296,11 +303,259 @@ def scenario_scale2(args):
     finally:
         s.close()
 
+# Aiming and firing ------------------------------------------------------------------------------
+
+TWIPS = 15  # per pixel at scale 1
+SIGHT = 2250  # width and height of both sights
+RING_START = (6240, 4680)
+REAR_START = (2880, 2400)
+SMALL_TARGET = (4200, 2400, 720, 720)
+LARGE_TARGET = (9840, 0, 8370, 8430)
+HIT_FACTOR = 15.05
+LOAD_POINT = (96 + 40, 520 + 16)  # middle of Laden
+LOAD_BUTTON = (96, 520, 177, 553)
+# Where the rear sight is taken: inside its start rectangle but below the front sight's, which
+# lies above it and would take the press.
+REAR_GRIP = (200, 290)
+HOLE_MIDDLE = (251, 253, 254)  # the colour of the hole picture's middle pixel (10, 10)
+
+
+def centre(left, size):
+    return left + size / 2
+
+
+def hit(front, rear):
+    """Centre of the hole, in twips, for sights with these top-left corners (whole twips)."""
+    result = []
+    for axis in (0, 1):
+        ring = round(centre(front[axis], SIGHT))
+        diopter = round(centre(rear[axis], SIGHT))
+        target = centre(SMALL_TARGET[axis], SMALL_TARGET[axis + 2])
+        # Python's round() on a float is to nearest, ties to even, as the shot needs.
+        offset = round(((ring - target) + (ring - diopter)) * HIT_FACTOR)
+        result.append(centre(LARGE_TARGET[axis], LARGE_TARGET[axis + 2]) + offset)
+    return tuple(result)
+
+
+def pixels(twips):
+    left, top = twips
+    check(left % TWIPS == 0 and top % TWIPS == 0, "not on a whole pixel: %s" % (twips,))
+    return (left // TWIPS, top // TWIPS)
+
+
+def box(left_top, size):
+    return (left_top[0], left_top[1], left_top[0] + size, left_top[1] + size)
+
+
+def find_holes(shot, hole):
+    """Top-left corners of every place where the whole hole picture shows."""
+    check(hole.getpixel((10, 10)) == HOLE_MIDDLE + (255,), "the hole picture's middle changed")
+    width, height = shot.size
+    found = set()
+    for index, colour in enumerate(shot.getdata()):
+        if colour != HOLE_MIDDLE:
+            continue
+        left, top = index % width - 10, index // width - 10
+        if (left, top) in found or left < 0 or top < 0 or \
+                left + hole.width > width or top + hole.height > height:
+            continue
+        if shows_picture(shot, hole, left, top):
+            found.add((left, top))
+    return sorted(found)
+
+
+def darkest(image):
+    return min(sum(colour) for colour in image.getdata())
+
+
+class Range:
+    """The range window of one session, loaded, aimed and fired with the mouse."""
+
+    def __init__(self, args, s, name):
+        self.args, self.s, self.name = args, s, name
+        splash = start_window_checks(s)
+        s.focus_and_key(splash, "space")
+        self.window = range_window_checks(s, splash)
+        self.origin = s.geometry(self.window)[:2]
+        first = self.shot("range-before-load")
+        first_display_checks(args, first)
+        self.background = first.getpixel((20, 20))
+        self.pictures = {name: picture(args, name) for name in (
+            "ring_front_sight", "rear_sight", "small_target", "pellet", "hole")}
+        self.loaded = 0
+        self.hits = []  # hole centres in twips, one for each shot
+
+    def shot(self, name):
+        """Screenshot of the client area; the file name starts with the scenario's, as
+        scenarios may run side by side."""
+        x, y = self.origin
+        return self.s.screenshot(self.name + "-" + name).crop(
+            (x, y, x + RANGE_SIZE[0], y + RANGE_SIZE[1]))
+
+    def wait_for(self, name, what, problems):
+        """Screenshots until problems(shot) finds none; the last screenshot is kept as name."""
+        found = []
+
+        def settled():
+            shot = self.shot(name)
+            found[:] = problems(shot)
+            return None if found else shot
+        try:
+            return wait_until(what, settled)
+        except AssertionError:
+            raise AssertionError("timed out waiting for %s: %s" % (what, "; ".join(found)))
+
+    def point(self, p):
+        return (self.origin[0] + p[0], self.origin[1] + p[1])
+
+    def clear_except(self, shot, area, kept):
+        """Every pixel of area outside the boxes kept shows the window's background."""
+        data = shot.load()
+        for y in range(area[1], area[3]):
+            for x in range(area[0], area[2]):
+                if not any(inside(k, x, y) for k in kept) and data[x, y] != self.background:
+                    return False
+        return True
+
+    def pellet_problems(self, shot):
+        problems = []
+        for i in range(5):
+            left_top = (192 + 64 * i, 512)
+            if i < 5 - self.loaded:
+                if not shows_picture(shot, self.pictures["pellet"], *left_top):
+                    problems.append("pellet %d not shown" % i)
+            elif not uniform(shot, box(left_top, 50), self.background):
+                problems.append("pellet %d not hidden" % i)
+        return problems
+
+    def load(self):
+        self.s.click(self.point(LOAD_POINT))
+        self.loaded += 1
+        ring = pixels(RING_START)
+        small = box(pixels(SMALL_TARGET[:2]), 48)
+
+        def problems(shot):
+            result = self.pellet_problems(shot)
+            if not shows_picture(shot, self.pictures["ring_front_sight"], *ring):
+                result.append("ring front sight not at its start place")
+            # The sights of the last shot are gone and the rear sight is hidden: the scene
+            # around the small target shows only the small target.
+            if not self.clear_except(shot, (150, 90, 400, 330), [small]):
+                result.append("a sight left near the small target")
+            return result
+        return self.wait_for("load-%d" % self.loaded, "load %d" % self.loaded, problems)
+
+    def aim_and_fire(self, front_shift, rear_shift):
+        """Puts the front sight's centre front_shift pixels off the small target's centre, the
+        rear sight rear_shift pixels off the front sight, and releases the shot."""
+        front = tuple(int(centre(SMALL_TARGET[a], SMALL_TARGET[a + 2]) - SIGHT / 2)
+                      + TWIPS * front_shift[a] for a in (0, 1))
+        rear = tuple(front[a] + TWIPS * rear_shift[a] for a in (0, 1))
+        ring_px, rear_px = pixels(front), pixels(rear)
+        ring_box = box(ring_px, 150)
+
+        # Dragging by whole pixels moves a sight by whole pixels: its grab point stays under
+        # the pointer.
+        start_px = pixels(RING_START)
+        grip = (start_px[0] + 75, start_px[1] + 75)
+        self.s.drag(self.point(grip),
+                    self.point((grip[0] + ring_px[0] - start_px[0],
+                                grip[1] + ring_px[1] - start_px[1])))
+
+        def aimed(shot):
+            result = []
+            if not shows_picture(shot, self.pictures["ring_front_sight"], *ring_px):
+                result.append("ring front sight not at %s" % (ring_px,))
+            if not shows_picture(shot, self.pictures["rear_sight"], *pixels(REAR_START),
+                                 covered=ring_box):
+                result.append("rear sight not shown at its start place")
+            return result
+        self.wait_for("shot-%d-aimed" % self.loaded, "the front sight's release", aimed)
+
+        rear_start = pixels(REAR_START)
+        check(inside(box(rear_start, 150), *REAR_GRIP) and not inside(ring_box, *REAR_GRIP),
+              "the rear sight's grip is not on the rear sight alone")
+        self.s.drag(self.point(REAR_GRIP),
+                    self.point((REAR_GRIP[0] + rear_px[0] - rear_start[0],
+                                REAR_GRIP[1] + rear_px[1] - rear_start[1])))
+        self.hits.append(hit(front, rear))
+        small = box(pixels(SMALL_TARGET[:2]), 48)
+
+        def fired(shot):
+            result = []
+            holes = find_holes(shot, self.pictures["hole"])
+            if len(holes) != len(self.hits):
+                result.append("%d holes shown, not %d" % (len(holes), len(self.hits)))
+            # The rear sight has left its start place.
+            if not self.clear_except(shot, box(rear_start, 150),
+                                     [ring_box, box(rear_px, 150), small]):
+                result.append("rear sight still at its start place")
+            return result
+        shot = self.wait_for("shot-%d" % self.loaded, "the shot of pellet %d" % self.loaded, fired)
+
+        check(shows_picture(shot, self.pictures["ring_front_sight"], *ring_px),
+              "ring front sight moved by the shot")
+        check(shows_picture(shot, self.pictures["rear_sight"], *rear_px, covered=ring_box),
+              "rear sight not at %s after the shot" % (rear_px,))
+        self.check_holes(shot)
+        return shot
+
+    def check_holes(self, shot):
+        """Each hole's centre lies within a pixel of where the shot arithmetic puts it."""
+        found = [(left + 10.5, top + 10.5)
+                 for left, top in find_holes(shot, self.pictures["hole"])]
+        for x, y in self.hits:
+            expected = (x / TWIPS, y / TWIPS)
+            near = [c for c in found
+                    if abs(c[0] - expected[0]) <= 1 and abs(c[1] - expected[1]) <= 1]
+            check(len(near) == 1, "hole centres %s; none within a pixel of %.2f,%.2f"
+                  % (found, expected[0], expected[1]))
+        check(len(found) == len(self.hits), "%d holes shown after %d shots"
+              % (len(found), len(self.hits)))
+
+
+def scenario_aim(args):
+    s = Session(args, "1600x900x24")
+    try:
+        r = Range(args, s, "aim")
+        r.load()
+        # Both sights centred on the small target: the hole lands on the large target's centre.
+        r.aim_and_fire((0, 0), (0, 0))
+        check(r.hits == [(14025, 4215)], "aimed hit at %s" % (r.hits,))
+    finally:
+        s.close()
+
+
+def scenario_series(args):
+    s = Session(args, "1600x900x24")
+    try:
+        r = Range(args, s, "series")
+        enabled = r.shot("load-0").crop(LOAD_BUTTON)
+        # (front sight off the small target, rear sight off the front sight) in pixels; the
+        # holes land 2 to 3 hole widths apart, all on the black.
+        for front_shift, rear_shift in (((0, 0), (1, 0)), ((1, 1), (0, 0)),
+                                        ((0, -1), (-1, 1)), ((-1, 1), (1, -1)),
+                                        ((2, -1), (-1, 1))):
+            r.load()
+            shot = r.aim_and_fire(front_shift, rear_shift)
+        # A rear sight one pixel right of the front sight sends the hole 226 twips left.
+        check(r.hits[0] == (13799, 4215), "first hit at %s" % (r.hits[0],))
+        check(len(set(r.hits)) == 5, "two hits in one place: %s" % (r.hits,))
+        # An enabled caption is drawn near black, a disabled one in a light grey.
+        check(darkest(enabled) < 3 * 64, "Laden caption not dark while enabled")
+        greyed = darkest(shot.crop(LOAD_BUTTON))
+        check(3 * 128 <= greyed < sum(r.background), "Laden not greyed after the fifth load")
+        shot.save(os.path.join(args.artifacts, "range-after-series.png"))
+    finally:
+        s.close()
+
 
 SCENARIOS = {
     "start-and-close": scenario_start_and_close,
     "signals": scenario_signals,
     "scale2": scenario_scale2,
+    "aim": scenario_aim,
+    "series": scenario_series,
 }
 
 
