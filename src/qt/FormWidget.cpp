@@ -155,31 +155,29 @@ void FormWidget::paintEvent(QPaintEvent *event)
     }
 }
 
+// Press and release carry the button that changed, a move the buttons held.
 void FormWidget::mousePressEvent(QMouseEvent *event)
 {
-    const std::int16_t button = buttonValue(event->button());
-    const std::int16_t shift = shiftValue(event->modifiers());
-    const float x = twipsX(event);
-    const float y = twipsY(event);
-    deliver([&] { m_form.mouseDown(button, shift, x, y); });
+    deliverMouse(&toolkit::Form::mouseDown, event->button(), event);
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    const std::int16_t buttons = buttonValue(event->buttons());
-    const std::int16_t shift = shiftValue(event->modifiers());
-    const float x = twipsX(event);
-    const float y = twipsY(event);
-    deliver([&] { m_form.mouseMove(buttons, shift, x, y); });
+    deliverMouse(&toolkit::Form::mouseMove, event->buttons(), event);
 }
 
 void FormWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    const std::int16_t button = buttonValue(event->button());
+    deliverMouse(&toolkit::Form::mouseUp, event->button(), event);
+}
+
+void FormWidget::deliverMouse(MouseRoute route, Qt::MouseButtons buttons, const QMouseEvent *event)
+{
+    const std::int16_t button = buttonValue(buttons);
     const std::int16_t shift = shiftValue(event->modifiers());
     const float x = twipsX(event);
     const float y = twipsY(event);
-    deliver([&] { m_form.mouseUp(button, shift, x, y); });
+    deliver([&] { (m_form.*route)(button, shift, x, y); });
 }
 
 void FormWidget::closeEvent(QCloseEvent *event)
