@@ -338,4 +338,10 @@ def sights():
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    arguments = sys.argv[1:]
+    if arguments[:1] == ["--out"]:
+        # Somewhere else than the source tree, to compare with what is committed.
+        PICTURES = os.path.join(arguments[1], "pictures")
+        SOUND = os.path.join(arguments[1], "sound")
+        arguments = arguments[2:]
+    main(arguments)
