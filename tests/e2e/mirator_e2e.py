@@ -13,7 +13,7 @@ import sys
 import time
 
 from PIL import Image
-from Xlib import X, Xatom, display, protocol
+from Xlib import X, Xatom, display, error, protocol
 
 WAIT = 60.0  # seconds; generous for a loaded CI machine
 
@@ -83,13 +83,24 @@ class Session:
         result = []
         pid_atom = self.atom("_NET_WM_PID")
         for window in self.root.query_tree().children:
-            prop = window.get_full_property(pid_atom, Xatom.CARDINAL)
+            try:
+                prop = window.get_full_property(pid_atom, Xatom.CARDINAL)
+            except error.BadWindow:
+                continue  # gone since the tree was read: the start window is destroyed on Start
             if prop is not None and prop.value[0] == self.program.pid:
                 result.append(window)
         return result
 
+    @staticmethod
+    def shown(window):
+        """Mapped and viewable; a window destroyed meanwhile is not shown."""
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except error.BadWindow:
+            return False
+
     def viewable(self):
-        return [w for w in self.windows() if w.get_attributes().map_state == X.IsViewable]
+        return [w for w in self.windows() if self.shown(w)]
 
     def title(self, window):
         prop = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
@@ -211,7 +222,7 @@ def start_window_checks(s, scale=1):
 
 def range_window_checks(s, splash, scale=1):
     window = s.wait_for_window("the range window", lambda w: s.title(w) == CAPTION)
-    wait_until("the start window to hide", lambda: splash.get_attributes().map_state != X.IsViewable)
+    wait_until("the start window to hide", lambda: not s.shown(splash))
     check(s.viewable() == [window], "the range window is not the only window shown")
     _, _, width, height = s.geometry(window)
     check((width, height) == (RANGE_SIZE[0] * scale, RANGE_SIZE[1] * scale),
