@@ -2,7 +2,7 @@
 // what changed, as the event loop does it. Run at QT_SCALE_FACTOR=1 and 2 by bench/run.sh.
 #include "shell/ShootingWindow.h"
 
-#include "qt/QtSoundPlayer.h"
+#include "qt/LazySoundPlayer.h"
 #include "range/RangeWindow.h"
 
 #include <QApplication>
@@ -82,7 +82,8 @@ int main(int argc, char **argv)
     constexpr int kWholeRepaints = 1000;
     constexpr int kShots = 2000;
 
-    qtbackend::QtSoundPlayer sound;
+    // The sound path as the program has it: the first shot loads the module from the build folder.
+    qtbackend::LazySoundPlayer sound(MIRATOR_SOUND_DIR);
     shell::ShootingWindow window(std::make_unique<range::RangeWindow>(sound, MIRATOR_SOUND_DIR));
     range::RangeWindow &range = window.model();
     window.show();

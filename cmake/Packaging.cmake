@@ -1,9 +1,10 @@
-# The program and its sound live in one folder, so that it finds the sound wherever it is
-# installed; bin/mirator links to it.
+# The program, its sound module and its sound live in one folder, so that it finds them wherever
+# it is installed; bin/mirator links to it.
 include(GNUInstallDirs)
 
 set(MIRATOR_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/mirator)
 install(TARGETS mirator RUNTIME DESTINATION ${MIRATOR_PROGRAM_DIR})
+install(TARGETS mirator_sound LIBRARY DESTINATION ${MIRATOR_PROGRAM_DIR})
 install(FILES ${MIRATOR_SOUND_FILE} DESTINATION ${MIRATOR_PROGRAM_DIR})
 
 file(RELATIVE_PATH _mirator_link_target /${CMAKE_INSTALL_BINDIR} /${MIRATOR_PROGRAM_DIR}/mirator)
@@ -28,8 +29,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Plugins are loaded at run time, so no library dependency names them: the X11 platform plugin,
-# the sound backend, and the fonts the buttons ask for.
+# Plugins are loaded at run time, so no library dependency of the executable names them: the X11
+# platform plugin, the sound backend and the sound module's Qt Multimedia (shlibdeps finds it in
+# the module too), and the fonts the buttons ask for.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6, libqt6multimedia6, fonts-liberation")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

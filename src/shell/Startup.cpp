@@ -4,11 +4,13 @@
 #include "TerminationNotifier.h"
 
 #include "qt/FontSubstitutes.h"
+#include "qt/LazySoundPlayer.h"
 #include "qt/ProgramFolder.h"
-#include "qt/QtSoundPlayer.h"
 
 #include <QApplication>
 #include <QSessionManager>
+
+#include <string>
 
 namespace shell {
 
@@ -21,8 +23,9 @@ int startMirator(int &argc, char **argv)
     qtbackend::installFontSubstitutes();
 
     TerminationNotifier termination;
-    qtbackend::QtSoundPlayer sound;
-    Program program(sound, qtbackend::programFolder());
+    const std::string folder = qtbackend::programFolder();
+    qtbackend::LazySoundPlayer sound(folder);
+    Program program(sound, folder);
 
     QObject::connect(&program, &Program::lastWindowClosed, &app, [] { QCoreApplication::exit(0); });
     QObject::connect(&termination, &TerminationNotifier::terminationRequested, &program,

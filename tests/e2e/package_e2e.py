@@ -21,6 +21,7 @@ from mirator_e2e import CAPTION, RANGE_SIZE, Session, check  # noqa: E402
 EXPECTED_FILES = [
     "./usr/lib/mirator/mirator",
     "./usr/lib/mirator/schuss.wav",
+    "./usr/lib/mirator/mirator-sound.so",
     "./usr/bin/mirator",
     "./usr/share/applications/de.mirator.Mirator.desktop",
     "./usr/share/icons/hicolor/scalable/apps/de.mirator.Mirator.svg",

@@ -1,0 +1,137 @@
+#include "qt/LazySoundPlayer.h"
+#include "qt/SoundModule.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString moduleIn(const QString &folder)
+{
+    return QDir(folder).absoluteFilePath(QString::fromLatin1(qtbackend::soundModuleFileName));
+}
+
+// Whether the kernel has a file of this name mapped into the process: loaded for real, whatever
+// Qt's own bookkeeping says.
+bool mapped(const QString &name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name.toUtf8());
+}
+
+template <typename F> F resolved(QLibrary &library, const char *name)
+{
+    return reinterpret_cast<F>(library.resolve(name));
+}
+
+} // namespace
+
+// The sound module is loaded at the first shot, not before, and then plays every shot; without a
+// module every shot gives the alert sound.
+class LazySoundPlayerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstShotLoadsTheModuleWhosePlayerTakesEveryShot();
+    void withoutAWorkingModuleEveryShotGivesTheAlertSound_data();
+    void withoutAWorkingModuleEveryShotGivesTheAlertSound();
+    void realModuleBringsQtMultimediaOnlyAtTheFirstShot();
+};
+
+void LazySoundPlayerTest::firstShotLoadsTheModuleWhosePlayerTakesEveryShot()
+{
+    const QString module = moduleIn(QStringLiteral(MIRATOR_FAKE_SOUND_DIR));
+    QVERIFY(QFileInfo::exists(module));
+    int alerts = 0;
+    auto sound = std::make_unique<qtbackend::LazySoundPlayer>(MIRATOR_FAKE_SOUND_DIR);
+    sound->setFallback([&alerts] { ++alerts; });
+    QVERIFY(!mapped(module));
+
+    sound->play("/range/schuss.wav");
+    QVERIFY(mapped(module));
+    QVERIFY(sound->loaded() != nullptr);
+    sound->play("/range/second.wav");
+
+    QLibrary fake(module);
+    const auto made = resolved<int (*)()>(fake, "fakeSoundPlayersMade");
+    const auto alive = resolved<int (*)()>(fake, "fakeSoundPlayersAlive");
+    const auto plays = resolved<int (*)()>(fake, "fakeSoundPlays");
+    const auto played = resolved<const char *(*)(int)>(fake, "fakeSoundPlayed");
+    QVERIFY(made && alive && plays && played);
+    QCOMPARE(made(), 1);
+    QCOMPARE(plays(), 2);
+    QCOMPARE(QByteArray(played(0)), QByteArray("/range/schuss.wav"));
+    QCOMPARE(QByteArray(played(1)), QByteArray("/range/second.wav"));
+    QCOMPARE(alerts, 0);
+
+    QCOMPARE(alive(), 1);
+    sound.reset();
+    QCOMPARE(alive(), 0);
+}
+
+void LazySoundPlayerTest::withoutAWorkingModuleEveryShotGivesTheAlertSound_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("no module in the folder") << QString() << QByteArray();
+    QTest::newRow("a file that is no library") << QString() << QByteArray("not a library\n");
+    QTest::newRow("a library without the factory")
+        << QStringLiteral(MIRATOR_FAKE_WITHOUT_FACTORY_DIR) << QByteArray();
+}
+
+void LazySoundPlayerTest::withoutAWorkingModuleEveryShotGivesTheAlertSound()
+{
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, written);
+    QTemporaryDir empty;
+    if (folder.isEmpty()) {
+        folder = empty.path();
+    }
+    if (!written.isEmpty()) {
+        QFile file(moduleIn(folder));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(written);
+    }
+    qtbackend::LazySoundPlayer sound(folder.toStdString());
+    int alerts = 0;
+    sound.setFallback([&alerts] { ++alerts; });
+
+    QVERIFY_THROWS_NO_EXCEPTION(sound.play("/range/schuss.wav"));
+    QCOMPARE(alerts, 1);
+    QVERIFY_THROWS_NO_EXCEPTION(sound.play("/range/schuss.wav"));
+    QCOMPARE(alerts, 2);
+    QVERIFY(sound.loaded() == nullptr);
+}
+
+void LazySoundPlayerTest::realModuleBringsQtMultimediaOnlyAtTheFirstShot()
+{
+    const QString module = moduleIn(QStringLiteral(MIRATOR_SOUND_MODULE_DIR));
+    QVERIFY(QFileInfo::exists(module));
+    const QString multimedia = QStringLiteral("libQt6Multimedia.so");
+    QTemporaryDir folder;
+    qtbackend::LazySoundPlayer sound(MIRATOR_SOUND_MODULE_DIR);
+    int alerts = 0;
+    sound.setFallback([&alerts] { ++alerts; });
+    QVERIFY(!mapped(module));
+    QVERIFY(!mapped(multimedia));
+
+    sound.play((folder.path() + "/schuss.wav").toStdString());
+    QVERIFY(mapped(module));
+    QVERIFY(mapped(multimedia));
+    const auto *player = dynamic_cast<const QObject *>(sound.loaded());
+    QVERIFY(player != nullptr);
+    QCOMPARE(QByteArray(player->metaObject()->className()), QByteArray("qtbackend::QtSoundPlayer"));
+    QCOMPARE(alerts, 0);
+}
+
+QTEST_MAIN(LazySoundPlayerTest)
+#include "LazySoundPlayerTest.moc"
