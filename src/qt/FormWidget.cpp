@@ -58,6 +58,20 @@ float twipsY(const QMouseEvent *event)
     return static_cast<float>(event->position().y() * toolkit::kTwipsPerPixel);
 }
 
+// A Qt mouse event as the form takes it.
+struct MouseArgs
+{
+    std::int16_t button;
+    std::int16_t shift;
+    float x;
+    float y;
+};
+
+MouseArgs mouseArgs(Qt::MouseButtons buttons, const QMouseEvent *event)
+{
+    return {buttonValue(buttons), shiftValue(event->modifiers()), twipsX(event), twipsY(event)};
+}
+
 } // namespace
 
 FormWidget::FormWidget(toolkit::Form &form, QWidget *parent, Qt::WindowFlags flags)
@@ -158,26 +172,20 @@ void FormWidget::paintEvent(QPaintEvent *event)
 // Press and release carry the button that changed, a move the buttons held.
 void FormWidget::mousePressEvent(QMouseEvent *event)
 {
-    deliverMouse(&toolkit::Form::mouseDown, event->button(), event);
+    const MouseArgs a = mouseArgs(event->button(), event);
+    deliver([&] { m_form.mouseDown(a.button, a.shift, a.x, a.y); });
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    deliverMouse(&toolkit::Form::mouseMove, event->buttons(), event);
+    const MouseArgs a = mouseArgs(event->buttons(), event);
+    deliver([&] { m_form.mouseMove(a.button, a.shift, a.x, a.y); });
 }
 
 void FormWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    deliverMouse(&toolkit::Form::mouseUp, event->button(), event);
-}
-
-void FormWidget::deliverMouse(MouseRoute route, Qt::MouseButtons buttons, const QMouseEvent *event)
-{
-    const std::int16_t button = buttonValue(buttons);
-    const std::int16_t shift = shiftValue(event->modifiers());
-    const float x = twipsX(event);
-    const float y = twipsY(event);
-    deliver([&] { (m_form.*route)(button, shift, x, y); });
+    const MouseArgs a = mouseArgs(event->button(), event);
+    deliver([&] { m_form.mouseUp(a.button, a.shift, a.x, a.y); });
 }
 
 void FormWidget::closeEvent(QCloseEvent *event)

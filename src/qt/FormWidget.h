@@ -44,10 +44,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    using MouseRoute = void (toolkit::Form::*)(std::int16_t, std::int16_t, float, float);
-
     void deliver(const std::function<void()> &handler);
-    void deliverMouse(MouseRoute route, Qt::MouseButtons buttons, const QMouseEvent *event);
 
     toolkit::Form &m_form;
     // Decoded once, when the window is created.
