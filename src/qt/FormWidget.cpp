@@ -129,8 +129,23 @@ FormButton *FormWidget::button(const std::string &name) const
 void FormWidget::showChanges()
 {
     const toolkit::FormChanges changes = m_form.takeChanges();
+    // A moved element reports where it was and where it is, mostly the same pixels: one
+    // rectangle around both repaints faster than the two as a region.
+    std::vector<QRect> dirty;
     for (const toolkit::TwipRect &area : changes.areas) {
-        update(coveringPixelRect(area));
+        QRect rect = coveringPixelRect(area);
+        for (auto it = dirty.begin(); it != dirty.end();) {
+            if (it->intersects(rect)) {
+                rect |= *it;
+                it = dirty.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        dirty.push_back(rect);
+    }
+    for (const QRect &rect : dirty) {
+        update(rect);
     }
     if (changes.buttons) {
         for (const auto &[model, button] : m_buttons) {

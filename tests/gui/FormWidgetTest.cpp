@@ -107,6 +107,8 @@ private slots:
     void paintsElementsBottomToTopLeavingTransparentPixelsUndrawn_data();
     void paintsElementsBottomToTopLeavingTransparentPixelsUndrawn();
     void repaintsOnlyTheAreaThatAnEventChanged();
+    void aMoveRepaintsWhereTheElementWasAndWhereItIs_data();
+    void aMoveRepaintsWhereTheElementWasAndWhereItIs();
     void mouseReachesTheElementInTwipsWithButtonAndShift_data();
     void mouseReachesTheElementInTwipsWithButtonAndShift();
     void movesReachTheModelWithAndWithoutAButtonHeld();
@@ -185,6 +187,53 @@ void FormWidgetTest::repaintsOnlyTheAreaThatAnEventChanged()
     QVERIFY(painted.contains(pellet));
     QCOMPARE(QColor(shown(guitest::grabbed(widget), QPoint(100, 100))),
              QColor(opaque(picture("pellet").pixel(0, 0))));
+}
+
+void FormWidgetTest::aMoveRepaintsWhereTheElementWasAndWhereItIs_data()
+{
+    QTest::addColumn<QPoint>("to");
+    // A short move repaints one rectangle around both places; a long one the two places alone,
+    // not the ground between them.
+    QTest::newRow("short move") << QPoint(205, 203);
+    QTest::newRow("long move") << QPoint(430, 420);
+}
+
+void FormWidgetTest::aMoveRepaintsWhereTheElementWasAndWhereItIs()
+{
+    QFETCH(QPoint, to);
+    TestForm f;
+    qtbackend::FormWidget widget(f.form);
+    showAndActivate(widget);
+    PaintSpy spy(widget);
+    QTest::qWait(0);
+    spy.regions.clear();
+
+    // The rear sight, 150 x 150 pixels at 200, 200.
+    f.target.MouseDown = [&f, to](auto, auto, float, float) {
+        f.sight.Move(static_cast<float>(to.x() * 15), to.y() * 15);
+    };
+    QTest::mousePress(&widget, Qt::LeftButton, {}, QPoint(500, 50));
+    QTRY_VERIFY(!spy.regions.empty());
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, QPoint(500, 50));
+    QTest::qWait(0);
+
+    const QRect before(200, 200, 150, 150);
+    const QRect after(to, QSize(150, 150));
+    QRegion painted;
+    for (const QRegion &region : spy.regions) {
+        painted += region;
+    }
+    QVERIFY(painted.contains(before));
+    QVERIFY(painted.contains(after));
+    const QRect around = (before | after).adjusted(-2, -2, 2, 2);
+    QVERIFY(around.contains(painted.boundingRect()));
+    if (!before.intersects(after)) {
+        QVERIFY(!painted.contains(QPoint(360, 360)));
+    }
+    // The top of the ring moved off this pixel in both cases: the target shows there again.
+    const QPoint ringWas(before.x() + 75, before.y() + 4);
+    QCOMPARE(QColor(shown(guitest::grabbed(widget), ringWas)),
+             QColor(opaque(picture("largeTarget").pixel(ringWas))));
 }
 
 void FormWidgetTest::mouseReachesTheElementInTwipsWithButtonAndShift_data()
