@@ -19,14 +19,10 @@
 #include <vector>
 
 using guitest::opaque;
+using guitest::picture;
 using guitest::shown;
 
 namespace {
-
-QImage picture(std::string_view name)
-{
-    return pictures::decodePicture(name).image;
-}
 
 // A form whose elements overlap in known ways, 600 x 600 pixels.
 struct TestForm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pictures/PictureTable.h"
 #include "range/SoundPlayer.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace guitest {
@@ -46,6 +48,12 @@ inline QRgb shown(const QImage &grab, QPoint logical)
 inline QImage grabbed(QWidget &widget)
 {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A picture as the program embeds and decodes it.
+inline QImage picture(std::string_view name)
+{
+    return pictures::decodePicture(name).image;
 }
 
 inline QRgb opaque(QRgb colour)

@@ -11,14 +11,10 @@
 #include <string>
 
 using guitest::opaque;
+using guitest::picture;
 using guitest::shown;
 
 namespace {
-
-QImage picture(std::string_view name)
-{
-    return pictures::decodePicture(name).image;
-}
 
 // The range window as the user must see it, bottom of the stacking order first.
 struct ExpectedElement
