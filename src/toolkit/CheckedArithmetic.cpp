@@ -18,9 +18,9 @@ constexpr int kTrappedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 template <typename Op> double guardedStep(double a, double b, Op op, const char *what)
 {
     std::feclearexcept(kTrappedFlags);
-    volatile double va = a;
-    volatile double vb = b;
-    volatile double result = op(va, vb);
+    volatile double x = a;
+    volatile double y = b;
+    volatile double result = op(x, y);
     if (std::fetestexcept(kTrappedFlags) != 0) {
         throw RuntimeError(ErrorKind::FloatingPoint, what);
     }
