@@ -13,10 +13,14 @@ import sys
 import tempfile
 import time
 from pathlib import Path
+from types import SimpleNamespace
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
+from mirator_e2e import CAPTION, Session  # noqa: E402
 
 BUILD = Path(sys.argv[1] if len(sys.argv) > 1 else "build/release").resolve()
 SOURCE = Path(__file__).resolve().parent.parent
-STARTUP_RUNS = 15
+STARTUP_RUNS = 21
 IDLE_SECONDS = 10
 MIB = 1024 * 1024
 
@@ -52,32 +56,24 @@ def time_to_first_paint(program, env):
 
 
 def startup(env):
-    mirator, minimal = BUILD / "bench/bench_startup_mirator", BUILD / "bench/bench_startup_minimal"
-    # One warm-up each, then alternate so that both see the same machine.
-    time_to_first_paint(mirator, env)
-    time_to_first_paint(minimal, env)
-    ours, base = [], []
+    programs = {
+        "mirator": BUILD / "bench/bench_startup_mirator",
+        "minimal": BUILD / "bench/bench_startup_minimal",
+        "captioned": BUILD / "bench/bench_startup_minimal_caption",
+    }
+    # One warm-up each, then round after round so that all see the same machine.
+    for program in programs.values():
+        time_to_first_paint(program, env)
+    times = {name: [] for name in programs}
     for _ in range(STARTUP_RUNS):
-        ours.append(time_to_first_paint(mirator, env))
-        base.append(time_to_first_paint(minimal, env))
-    m_ours, m_base = statistics.median(ours), statistics.median(base)
-    print(f"start-up to first frame: mirator median {m_ours:.1f} ms, minimal Qt program "
-          f"median {m_base:.1f} ms, ratio {m_ours / m_base:.3f} (goal <= 1.10; {STARTUP_RUNS} runs)")
-
-
-def wait_for(condition, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
-
-
-def window_id(name, env):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"], env=env,
-                           capture_output=True, text=True).stdout.split()
-    return found[0] if found else None
+        for name, program in programs.items():
+            times[name].append(time_to_first_paint(program, env))
+    median = {name: statistics.median(values) for name, values in times.items()}
+    print(f"start-up to first frame: mirator median {median['mirator']:.1f} ms, minimal Qt "
+          f"program median {median['minimal']:.1f} ms, ratio "
+          f"{median['mirator'] / median['minimal']:.3f} (goal <= 1.10; {STARTUP_RUNS} runs)")
+    print(f"  the minimal program with one captioned button: median {median['captioned']:.1f} ms; "
+          f"mirator against it {median['mirator'] / median['captioned']:.3f}")
 
 
 def cpu_ticks(pid):
@@ -100,62 +96,53 @@ def decoded_picture_bytes():
     return total
 
 
-def start_range_window(env):
-    """The real program with its range window open, reached by a click on Start."""
-    process = subprocess.Popen([str(BUILD / "mirator")], env=env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    geometry = {}
-
-    def splash_shown():
-        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
-                             env=env, capture_output=True, text=True).stdout.split()
-        if not ids:
-            return False
-        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", ids[0]], env=env,
-                             capture_output=True, text=True).stdout
-        geometry.update(line.split("=") for line in out.split())
-        return "X" in geometry
-
-    if not wait_for(splash_shown):
-        raise RuntimeError("the start window did not appear")
-    # Start sits at 488, 480 (161 x 49) in the start window.
-    x = int(geometry["X"]) + 488 + 80
-    y = int(geometry["Y"]) + 480 + 24
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=env, check=True)
-    if not wait_for(lambda: window_id("Mirator 1.0", env) is not None):
-        raise RuntimeError("the range window did not appear")
-    subprocess.run(["xdotool", "mousemove", "5", "5"], env=env, check=True)
+def start_range_window():
+    """The real program on an X server of its own, its range window opened with Start."""
+    session = Session(SimpleNamespace(program=str(BUILD / "mirator"), artifacts=None),
+                      "1600x900x24")
+    splash = session.wait_for_window("the start window", lambda w: True)
+    session.focus_and_key(splash, "space")
+    session.wait_for_window("the range window", lambda w: session.title(w) == CAPTION)
+    session.xdotool("mousemove", 5, 5)
     time.sleep(1.0)
-    return process
+    return session
 
 
 def idle_and_memory(env):
-    process = start_range_window(env)
+    session = start_range_window()
     try:
-        before = cpu_ticks(process.pid)
+        pid = session.program.pid
+        before = cpu_ticks(pid)
         time.sleep(IDLE_SECONDS)
-        after = cpu_ticks(process.pid)
-        ours = peak_rss(process.pid)
+        after = cpu_ticks(pid)
+        ours = peak_rss(pid)
     finally:
-        process.send_signal(signal.SIGTERM)
-        process.wait(timeout=30)
+        session.close()
     print(f"idle: {after - before} CPU ticks in {IDLE_SECONDS} s with the range window open "
           f"(goal 0)")
 
-    minimal = subprocess.Popen([str(BUILD / "bench/bench_startup_minimal")], env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    try:
-        minimal.stdout.readline()
-        time.sleep(1.0)
-        base = peak_rss(minimal.pid)
-    finally:
-        minimal.send_signal(signal.SIGTERM)
-        minimal.wait(timeout=30)
+    base = baseline_peak_rss("bench/bench_startup_minimal", env)
+    captioned = baseline_peak_rss("bench/bench_startup_minimal_caption", env)
     pictures = decoded_picture_bytes()
     allowed = base + pictures + 5 * MIB
     print(f"memory: mirator peak RSS after Start {ours / MIB:.1f} MiB, minimal Qt program "
           f"{base / MIB:.1f} MiB, decoded pictures {pictures / MIB:.1f} MiB; allowed "
           f"{allowed / MIB:.1f} MiB, margin {(allowed - ours) / MIB:+.1f} MiB")
+    print(f"  the minimal program with one captioned button: {captioned / MIB:.1f} MiB; margin "
+          f"against it plus pictures plus 5 MiB {(captioned + pictures + 5 * MIB - ours) / MIB:+.1f} "
+          f"MiB")
+
+
+def baseline_peak_rss(program, env):
+    process = subprocess.Popen([str(BUILD / program)], env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+    try:
+        process.stdout.readline()
+        time.sleep(1.0)
+        return peak_rss(process.pid)
+    finally:
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=30)
 
 
 def interaction():
@@ -170,9 +157,10 @@ def interaction():
 
 def stripped_size():
     with tempfile.TemporaryDirectory() as folder:
-        stripped = Path(folder) / "mirator"
-        subprocess.run(["strip", "-o", str(stripped), str(BUILD / "mirator")], check=True)
-        print(f"stripped executable: {stripped.stat().st_size / 1024:.0f} KiB")
+        for name in ("mirator", "mirator-sound.so"):
+            stripped = Path(folder) / name
+            subprocess.run(["strip", "-o", str(stripped), str(BUILD / name)], check=True)
+            print(f"stripped {name}: {stripped.stat().st_size / 1024:.0f} KiB")
 
 
 def main():
