@@ -87,10 +87,7 @@ protected:
 void showAndActivate(QWidget &widget)
 {
     widget.resize(600, 600);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    widget.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    guitest::showActive(widget);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QPixmap>
 #include <QPoint>
+#include <QTest>
 #include <QWidget>
 
 #include <string>
@@ -48,6 +49,15 @@ inline QRgb shown(const QImage &grab, QPoint logical)
 inline QImage grabbed(QWidget &widget)
 {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Shown, exposed and holding the keyboard focus, as a window the user has just opened.
+inline void showActive(QWidget &widget)
+{
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
 }
 
 // A picture as the program embeds and decodes it.

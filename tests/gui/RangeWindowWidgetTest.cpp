@@ -68,13 +68,6 @@ struct Range
     void load() { QTest::mouseClick(widget.button("cmdLaden"), Qt::LeftButton); }
 };
 
-void waitShown(QWidget &widget)
-{
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    widget.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&widget));
-}
-
 } // namespace
 
 class RangeWindowWidgetTest : public QObject
@@ -118,7 +111,7 @@ void RangeWindowWidgetTest::elementsLieInTheirPlacesAndStackingOrderAtNaturalSiz
 void RangeWindowWidgetTest::buttonsLieInTheirPlacesWithTheirCaptionsAndFont()
 {
     Range r;
-    waitShown(r.widget);
+    guitest::showActive(r.widget);
     struct Row
     {
         const char *name;
@@ -167,7 +160,7 @@ void RangeWindowWidgetTest::firstDisplayShowsPelletsAndTargetsButNoSightAndNoHol
     QFETCH(QPoint, sourcePixel);
 
     Range r;
-    waitShown(r.widget);
+    guitest::showActive(r.widget);
     const QRgb expected = source.isEmpty() ? r.widget.palette().color(QPalette::Button).rgb()
                                            : picture(source.toStdString()).pixel(sourcePixel);
     QCOMPARE(QColor(shown(guitest::grabbed(r.widget), where)), QColor(opaque(expected)));
@@ -176,7 +169,7 @@ void RangeWindowWidgetTest::firstDisplayShowsPelletsAndTargetsButNoSightAndNoHol
 void RangeWindowWidgetTest::holeIsDrawnAboveTheLargeTargetAtItsRoundedPlace()
 {
     Range r;
-    waitShown(r.widget);
+    guitest::showActive(r.widget);
     toolkit::PictureElement &hole = r.model.schussloch(0);
     hole.setVisible(true);
     // 924.5 and 270.5 pixels: drawn at 924, 270.
@@ -197,7 +190,7 @@ void RangeWindowWidgetTest::holeIsDrawnAboveTheLargeTargetAtItsRoundedPlace()
 void RangeWindowWidgetTest::pressOnTheLargeTargetDoesNotReachASightBeneathIt()
 {
     Range r;
-    waitShown(r.widget);
+    guitest::showActive(r.widget);
     r.load();
     // Ring front sight taken and let go where it lies: the rear sight appears at 192, 160.
     r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
@@ -216,7 +209,7 @@ void RangeWindowWidgetTest::pressOnTheLargeTargetDoesNotReachASightBeneathIt()
 void RangeWindowWidgetTest::pressOnAPelletOverTheRearSightReachesThePellet()
 {
     Range r;
-    waitShown(r.widget);
+    guitest::showActive(r.widget);
     r.load();
     r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
     // The rear sight dragged down over the row of pellets: its rectangle then spans 192..342
@@ -238,7 +231,7 @@ void RangeWindowWidgetTest::pressOnAPelletOverTheRearSightReachesThePellet()
 void RangeWindowWidgetTest::pressWhereBothSightsOverlapReachesTheRingFrontSight()
 {
     Range r;
-    waitShown(r.widget);
+    guitest::showActive(r.widget);
     r.load();
     r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
     // Rear sight moved to 352..502 across, 260..410 down, overlapping the ring front sight at
@@ -258,7 +251,7 @@ void RangeWindowWidgetTest::pressWhereBothSightsOverlapReachesTheRingFrontSight(
 void RangeWindowWidgetTest::focusStartsOnLadenAndTabMovesBetweenTheButtons()
 {
     Range r;
-    waitShown(r.widget);
+    guitest::showActive(r.widget);
     QTRY_COMPARE(QApplication::focusWidget(), r.widget.button("cmdLaden"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), r.widget.button("cmdNeu"));
@@ -274,7 +267,7 @@ void RangeWindowWidgetTest::focusStartsOnLadenAndTabMovesBetweenTheButtons()
 void RangeWindowWidgetTest::disabledLadenIgnoresClicks()
 {
     Range r;
-    waitShown(r.widget);
+    guitest::showActive(r.widget);
     for (int i = 0; i < 5; ++i) {
         r.load();
     }
