@@ -185,7 +185,10 @@ def draw_target_card():
     for y in range(height):
         for x in range(width):
             d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-            card = tuple(c + rng.gauss(0.0, 1.6) for c in CARD)
+            # One grain for all three channels, in whole levels: the card looks the same and the
+            # picture packs to a quarter of the size of independent noise per channel.
+            grain = round(rng.gauss(0.0, 1.6))
+            card = tuple(c + grain for c in CARD)
             colour = lerp(card, BLACK, clamp01(BLACK_RADIUS + 0.5 - d))
             if d > 92.0:
                 for n in (1, 2, 3):
