@@ -233,22 +233,43 @@ def range_window_checks(s, splash, scale=1):
     return window
 
 
-def first_display_checks(args, shot, scale=1):
+def first_display_problem(args, shot, scale=1):
+    """What is wrong with the range window as first shown, or None."""
     background = shot.getpixel((20 * scale, 20 * scale))
     pellet = picture(args, "pellet")
     for i in range(5):
-        check(shows_picture(shot, pellet, 192 + 64 * i, 512, scale), "pellet %d not shown" % i)
-    check(shows_picture(shot, picture(args, "small_target"), 280, 160, scale),
-          "small target not shown")
-    check(shows_picture(shot, picture(args, "large_target"), 656, 0, scale),
-          "large target not shown")
+        if not shows_picture(shot, pellet, 192 + 64 * i, 512, scale):
+            return "pellet %d not shown" % i
+    if not shows_picture(shot, picture(args, "small_target"), 280, 160, scale):
+        return "small target not shown"
+    if not shows_picture(shot, picture(args, "large_target"), 656, 0, scale):
+        return "large target not shown"
     # Where the sights and the holes would be, only the background (boxes clear of the small
     # target, which lies under both sights' places).
     for name, box in (("rear sight at its layout place", (136, 192, 270, 342)),
                       ("rear sight at its start place", (192, 210, 342, 310)),
                       ("ring front sight", (408, 312, 566, 462)),
                       ("holes", (632, 440, 653, 557))):
-        check(uniform(shot, tuple(v * scale for v in box), background), name + " shown at start")
+        if not uniform(shot, tuple(v * scale for v in box), background):
+            return name + " shown at start"
+    return None
+
+
+def wait_for_first_display(args, take_shot, scale=1):
+    """The window may be mapped before its first frame is drawn: looks again until the first
+    display is complete, and fails with what was still wrong. Returns the last screenshot."""
+    last = {}
+
+    def complete():
+        last["shot"] = take_shot()
+        last["problem"] = first_display_problem(args, last["shot"], scale)
+        return last["problem"] is None
+
+    try:
+        wait_until("the range window's first display", complete)
+    except AssertionError:
+        raise AssertionError(last["problem"])
+    return last["shot"]
 
 
 def scenario_start_and_close(args):
@@ -258,8 +279,7 @@ def scenario_start_and_close(args):
         s.screenshot("scale1-start-window")
         s.focus_and_key(splash, "space")
         window = range_window_checks(s, splash)
-        shot = s.screenshot("scale1-range-window")
-        first_display_checks(args, shot)
+        wait_for_first_display(args, lambda: s.screenshot("scale1-range-window"))
 
         # Load with the mouse, aim both sights at the small target and release the shot: the
         # hole lands on the centre of the large target.
@@ -300,8 +320,9 @@ def scenario_scale2(args):
         s.focus_and_key(splash, "space")
         window = range_window_checks(s, splash, scale=2)
         x, y, _, _ = s.geometry(window)
-        shot = s.screenshot("scale2-range-window").crop((x, y, x + 2430, y + 1124))
-        first_display_checks(args, shot, scale=2)
+        wait_for_first_display(
+            args, lambda: s.screenshot("scale2-range-window").crop((x, y, x + 2430, y + 1124)),
+            scale=2)
 
         # A press lands on the same element as at scale 1: load, then take the ring front sight
         # at a transparent pixel of its rectangle.
@@ -388,8 +409,7 @@ class Range:
         s.focus_and_key(splash, "space")
         self.window = range_window_checks(s, splash)
         self.origin = s.geometry(self.window)[:2]
-        first = self.shot("range-before-load")
-        first_display_checks(args, first)
+        first = wait_for_first_display(args, lambda: self.shot("range-before-load"))
         self.background = first.getpixel((20, 20))
         self.pictures = {name: picture(args, name) for name in (
             "ring_front_sight", "rear_sight", "small_target", "pellet", "hole")}
