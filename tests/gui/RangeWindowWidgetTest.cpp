@@ -80,8 +80,8 @@ private slots:
     void firstDisplayShowsPelletsAndTargetsButNoSightAndNoHole_data();
     void firstDisplayShowsPelletsAndTargetsButNoSightAndNoHole();
     void holeIsDrawnAboveTheLargeTargetAtItsRoundedPlace();
-    void pressOnTheLargeTargetDoesNotReachASightBeneathIt();
-    void pressOnAPelletOverTheRearSightReachesThePellet();
+    void aCoveringElementTakesThePressOverTheRearSight_data();
+    void aCoveringElementTakesThePressOverTheRearSight();
     void pressWhereBothSightsOverlapReachesTheRingFrontSight();
     void focusStartsOnLadenAndTabMovesBetweenTheButtons();
     void disabledLadenIgnoresClicks();
@@ -187,44 +187,44 @@ void RangeWindowWidgetTest::holeIsDrawnAboveTheLargeTargetAtItsRoundedPlace()
              QColor(opaque(target.pixel(924 - 656, 270))));
 }
 
-void RangeWindowWidgetTest::pressOnTheLargeTargetDoesNotReachASightBeneathIt()
+void RangeWindowWidgetTest::aCoveringElementTakesThePressOverTheRearSight_data()
 {
-    Range r;
-    guitest::showActive(r.widget);
-    r.load();
-    // Ring front sight taken and let go where it lies: the rear sight appears at 192, 160.
-    r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
-    QVERIFY(r.model.diopter.Visible());
-    // The rear sight dragged under the large target; its release fires once.
-    r.drag(QPoint(192 + 5, 160 + 75), QPoint(800 + 5, 100 + 75));
-    QCOMPARE(r.sound.played.size(), 1u);
-    const toolkit::TwipRect hidden = r.model.diopter.rect();
-    QCOMPARE(hidden.left, 800.0f * 15);
-
-    r.drag(QPoint(800 + 75, 100 + 75), QPoint(700, 300));
-    QCOMPARE(r.model.diopter.rect(), hidden);
-    QCOMPARE(r.sound.played.size(), 1u);
+    // Pixels. The rear sight, at 192, 160 after the front sight's release, is taken at 197, 235
+    // and let go at rearTo; then a press on the covering element, and one beside it.
+    QTest::addColumn<QPoint>("rearTo");
+    QTest::addColumn<QPoint>("onCover");
+    QTest::addColumn<QPoint>("beside");
+    // 600..750 across: its right part under the large target, which begins at 656.
+    QTest::newRow("large target") << QPoint(600 + 5, 100 + 75) << QPoint(700, 175)
+                                  << QPoint(620, 175);
+    // Down over the row of pellets: 192..342 across, 460..610 down, under diabolo(0).
+    QTest::newRow("pellet") << QPoint(192 + 5, 460 + 75) << QPoint(192 + 25, 512 + 25)
+                            << QPoint(192 + 25, 470);
 }
 
-void RangeWindowWidgetTest::pressOnAPelletOverTheRearSightReachesThePellet()
+void RangeWindowWidgetTest::aCoveringElementTakesThePressOverTheRearSight()
 {
+    QFETCH(QPoint, rearTo);
+    QFETCH(QPoint, onCover);
+    QFETCH(QPoint, beside);
     Range r;
     guitest::showActive(r.widget);
     r.load();
+    // Ring front sight taken and let go where it lies: the rear sight appears.
     r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
-    // The rear sight dragged down over the row of pellets: its rectangle then spans 192..342
-    // across and 460..610 down.
-    r.drag(QPoint(192 + 5, 160 + 75), QPoint(192 + 5, 460 + 75));
+    QVERIFY(r.model.diopter.Visible());
+    r.drag(QPoint(192 + 5, 160 + 75), rearTo);
     QCOMPARE(r.sound.played.size(), 1u);
-    const toolkit::TwipRect overPellets = r.model.diopter.rect();
+    const toolkit::TwipRect covered = r.model.diopter.rect();
+    QCOMPARE(covered.left, float((rearTo.x() - 5) * 15));
 
-    // diabolo(0) lies above the sight: press, move and release there do nothing.
-    r.drag(QPoint(192 + 25, 512 + 25), QPoint(300, 300));
-    QCOMPARE(r.model.diopter.rect(), overPellets);
+    // The covering element takes press, move and release: the sight stays, nothing fires.
+    r.drag(onCover, QPoint(300, 300));
+    QCOMPARE(r.model.diopter.rect(), covered);
     QCOMPARE(r.sound.played.size(), 1u);
 
-    // Beside the pellets the same rectangle belongs to the sight.
-    r.drag(QPoint(192 + 25, 470), QPoint(192 + 25, 470));
+    // Beside it the same rectangle belongs to the sight.
+    r.drag(beside, beside);
     QCOMPARE(r.sound.played.size(), 2u);
 }
 

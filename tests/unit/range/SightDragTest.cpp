@@ -344,42 +344,55 @@ TEST_F(SightDrag, whereTheSightsOverlapAPressReachesTheFrontSightAndDoesNothing)
     EXPECT_EQ(sound.played.size(), 1u);
 }
 
-TEST_F(SightDrag, thePelletsCoverASightDraggedUnderThemWhileTheyShow)
+// A covering element takes the press where it lies over the rear sight; beside it the same
+// rectangle belongs to the sight. Points in window twips.
+struct CoverCase
 {
+    const char *name;
+    float frontToX, frontToY; // where the front sight, taken at 6300, 4700, is let go
+    float rearToX, rearToY;   // where the rear sight, taken at 3000, 2500, is let go
+    float rearLeft, rearTop;  // the rear sight's corner then
+    float coverX, coverY;     // a press on the covering element, dragged up by 1000
+    float besideX, besideY;   // a press on the rear sight beside it, dragged by besideDx, Dy
+    float besideDx, besideDy;
+};
+
+class CoveredSight : public SightDrag, public testing::WithParamInterface<CoverCase>
+{
+};
+
+TEST_P(CoveredSight, theCoveringElementTakesThePressAndTheSightTheRest)
+{
+    const CoverCase &c = GetParam();
     load();
-    dragFromTo(6300, 4700, 6300, 20); // front sight to the top, out of the way
-    // Rear sight down and right: under diabolo(3), shown, and diabolo(4), hidden by the load.
-    dragFromTo(3000, 2500, 6120, 6500);
-    ASSERT_EQ(window.diopter.Left(), 6000);
-    ASSERT_EQ(window.diopter.Top(), 6400);
+    dragFromTo(6300, 4700, c.frontToX, c.frontToY);
+    dragFromTo(3000, 2500, c.rearToX, c.rearToY);
+    ASSERT_EQ(window.diopter.Left(), c.rearLeft);
+    ASSERT_EQ(window.diopter.Top(), c.rearTop);
     ASSERT_EQ(sound.played.size(), 1u);
 
-    dragFromTo(6300, 8000, 6300, 7000);
-    EXPECT_EQ(window.diopter.Top(), 6400) << "the pellet took the press";
+    dragFromTo(c.coverX, c.coverY, c.coverX - 2000, c.coverY - 1000);
+    EXPECT_EQ(window.diopter.Left(), c.rearLeft) << "the covering element took the press";
+    EXPECT_EQ(window.diopter.Top(), c.rearTop) << "the covering element took the press";
     EXPECT_EQ(sound.played.size(), 1u);
 
-    dragFromTo(7000, 8000, 7000, 7000);
-    EXPECT_EQ(window.diopter.Top(), 5400);
+    dragFromTo(c.besideX, c.besideY, c.besideX + c.besideDx, c.besideY + c.besideDy);
+    EXPECT_EQ(window.diopter.Left(), c.rearLeft + c.besideDx);
+    EXPECT_EQ(window.diopter.Top(), c.rearTop + c.besideDy);
     EXPECT_EQ(sound.played.size(), 2u);
 }
 
-TEST_F(SightDrag, theLargeTargetCoversASightDraggedUnderIt)
-{
-    load();
-    dragFromTo(6300, 4700, 6300, 4700);
-    // Rear sight to left 9000: its right part lies under the large target from 9840 on.
-    dragFromTo(3000, 2500, 9120, 2500);
-    ASSERT_EQ(window.diopter.Left(), 9000);
-    ASSERT_EQ(sound.played.size(), 1u);
-
-    dragFromTo(10000, 3000, 8000, 3000);
-    EXPECT_EQ(window.diopter.Left(), 9000) << "the large target took the press";
-    EXPECT_EQ(sound.played.size(), 1u);
-
-    dragFromTo(9500, 3000, 9400, 3000);
-    EXPECT_EQ(window.diopter.Left(), 8900);
-    EXPECT_EQ(sound.played.size(), 2u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Covers, CoveredSight,
+    testing::Values(
+        // Front sight to the top, out of the way; rear sight under diabolo(3), still shown, and
+        // diabolo(4), hidden by the load.
+        CoverCase{"pelletsWhileTheyShow", 6300, 20, 6120, 6500, 6000, 6400, 6300, 8000, 7000, 8000,
+                  0, -1000},
+        // The rear sight's right part lies under the large target from 9840 on.
+        CoverCase{"largeTarget", 6300, 4700, 9120, 2500, 9000, 2400, 10000, 3000, 9500, 3000, -100,
+                  0}),
+    [](const testing::TestParamInfo<CoverCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SightDrag, aLoadWhileTheFrontSightIsHeldLeavesItHeldAndTheNextMoveBringsItBack)
 {
