@@ -1,7 +1,5 @@
 #include "EventDelivery.h"
 
-#include "toolkit/RuntimeError.h"
-
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -43,9 +41,7 @@ bool deliverEvent(const std::function<void()> &handler)
     try {
         handler();
         return true;
-    } catch (const toolkit::RuntimeError &error) {
-        message = QString::fromStdString(error.what());
-    } catch (const std::exception &error) {
+    } catch (const std::exception &error) { // toolkit::RuntimeError, or anything unforeseen
         message = QString::fromStdString(error.what());
     }
     reportRunTimeError(QStringLiteral("Run-time error: ") + message);

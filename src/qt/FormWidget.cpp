@@ -77,6 +77,9 @@ MouseArgs mouseArgs(Qt::MouseButtons buttons, const QMouseEvent *event)
 FormWidget::FormWidget(toolkit::Form &form, QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_form(form)
 {
+    // The caption and client area the form was laid out with.
+    setWindowTitle(QString::fromStdString(m_form.caption()));
+    resize(toPixels(m_form.clientWidth()), toPixels(m_form.clientHeight()));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setMouseTracking(true);

@@ -1,6 +1,5 @@
 #include "SplashWindow.h"
 
-#include "qt/PixelGeometry.h"
 #include "qt/TaskbarHint.h"
 
 #include <QScreen>
@@ -13,8 +12,7 @@ SplashWindow::SplashWindow(std::unique_ptr<SplashForm> model)
     : FormWidget(model->form(), nullptr, Qt::Tool | Qt::FramelessWindowHint),
       m_model(std::move(model))
 {
-    setFixedSize(qtbackend::toPixels(SplashForm::kClientWidth),
-                 qtbackend::toPixels(SplashForm::kClientHeight));
+    setFixedSize(size());
 }
 
 SplashWindow::~SplashWindow() = default;
