@@ -97,11 +97,19 @@ FormWindow::FormWindow(toolkit::Form &form, WindowFrame frame)
     RECT outer = {0, 0, client.cx, client.cy};
     AdjustWindowRectEx(&outer, m_frame.style, FALSE, m_frame.exStyle);
     const std::wstring caption = toWide(m_form.caption());
+    if (m_frame.hiddenOwner) {
+        m_owner = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, moduleInstance(), nullptr);
+        if (m_owner == nullptr) {
+            throw std::runtime_error("the window " + m_form.name() + " cannot be created");
+        }
+    }
     // WM_NCCREATE attaches this object to the window; WM_CREATE builds the buttons.
     CreateWindowExW(m_frame.exStyle, kClassName, caption.c_str(), m_frame.style, CW_USEDEFAULT,
-                    CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                    CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, m_owner,
                     nullptr, moduleInstance(), this);
     if (m_window == nullptr) {
+        destroyWindows();
         throw std::runtime_error("the window " + m_form.name() + " cannot be created");
     }
 }
@@ -110,9 +118,8 @@ FormWindow::~FormWindow()
 {
     if (m_window != nullptr) {
         SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        DestroyWindow(m_window);
-        m_window = nullptr;
     }
+    destroyWindows();
     for (const Button &button : m_buttons) {
         DeleteObject(button.font);
     }
@@ -181,8 +188,18 @@ void FormWindow::closeWindow()
 {
     // Closed from inside its own close request: the request must not come round again.
     closeRequested = nullptr;
+    destroyWindows();
+}
+
+void FormWindow::destroyWindows()
+{
     if (m_window != nullptr) {
         DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    if (m_owner != nullptr) {
+        DestroyWindow(m_owner);
+        m_owner = nullptr;
     }
 }
 

@@ -20,6 +20,8 @@ struct WindowFrame
 {
     DWORD style;
     DWORD exStyle;
+    // Owned by a hidden window of its own, which keeps it out of the taskbar.
+    bool hiddenOwner;
 };
 
 // Shows one toolkit::Form in a top-level window and feeds it the mouse: picture elements bottom
@@ -70,6 +72,7 @@ private:
     void onActivate(WPARAM wParam);
     void onMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void onClose();
+    void destroyWindows();
     void deliver(const std::function<void()> &handler);
 
     int toPixels(float twips) const;
@@ -79,6 +82,7 @@ private:
     toolkit::Form &m_form;
     WindowFrame m_frame;
     HWND m_window = nullptr;
+    HWND m_owner = nullptr;
     int m_dpi = 96;
     std::vector<Button> m_buttons;
     std::map<std::string, std::unique_ptr<PictureBitmap>> m_pictures;

@@ -11,10 +11,13 @@ namespace win32backend {
 
 namespace {
 
-// A popup with only the dialog frame: no caption, no system menu, cannot be resized. As a tool
-// window it gets no taskbar button.
-constexpr WindowFrame kSplashFrame = {WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW};
-constexpr WindowFrame kRangeFrame = {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0};
+// A popup with only the dialog frame: no caption, no system menu, cannot be resized. Owned by a
+// hidden window and a tool window, it gets no taskbar button; owned, it is also a dialog to a
+// window manager, which then gives it the focus as it appears (an ordinary window kept out of
+// the taskbar would not get it).
+constexpr WindowFrame kSplashFrame = {WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
+                                      true};
+constexpr WindowFrame kRangeFrame = {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, false};
 
 std::unique_ptr<shell::ShellWindow> makeWindow(toolkit::Form &form, WindowFrame frame,
                                                std::function<void()> closeRequested)
