@@ -67,6 +67,7 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void onCreate();
     void onPaint();
+    void paintArea(HDC target, const RECT &area);
     void onSize(int width, int height);
     void onCommand(WPARAM wParam, LPARAM lParam);
     void onActivate(WPARAM wParam);
