@@ -123,13 +123,7 @@ FormWindow::~FormWindow()
     for (const Button &button : m_buttons) {
         DeleteObject(button.font);
     }
-    if (m_bufferDc != nullptr) {
-        SelectObject(m_bufferDc, m_bufferPrevious);
-        DeleteDC(m_bufferDc);
-    }
-    if (m_buffer != nullptr) {
-        DeleteObject(m_buffer);
-    }
+    releaseBuffer();
 }
 
 bool FormWindow::isFormWindow(HWND window)
@@ -182,6 +176,22 @@ void FormWindow::showAtDefaultPlace()
 void FormWindow::hideWindow()
 {
     ShowWindow(m_window, SW_HIDE);
+    // A hidden window needs no buffer; the next paint makes one again.
+    releaseBuffer();
+}
+
+void FormWindow::releaseBuffer()
+{
+    if (m_bufferDc != nullptr) {
+        SelectObject(m_bufferDc, m_bufferPrevious);
+        DeleteDC(m_bufferDc);
+        m_bufferDc = nullptr;
+    }
+    if (m_buffer != nullptr) {
+        DeleteObject(m_buffer);
+        m_buffer = nullptr;
+    }
+    m_bufferSize = {0, 0};
 }
 
 void FormWindow::closeWindow()

@@ -74,6 +74,7 @@ private:
     void onMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void onClose();
     void destroyWindows();
+    void releaseBuffer();
     void deliver(const std::function<void()> &handler);
 
     int toPixels(float twips) const;
