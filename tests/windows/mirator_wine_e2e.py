@@ -165,6 +165,20 @@ class Session:
         window.send_event(event, event_mask=X.NoEventMask)
         self.display.flush()
 
+    def wait_for_keyboard_focus(self, window):
+        """Waits until the X server sends keys to the window (or one inside it); only looks."""
+        def focused():
+            focus = self.display.get_input_focus().focus
+            while isinstance(focus, type(self.root)) and focus.id not in (0, self.root.id):
+                if focus.id == window.id:
+                    return True
+                try:
+                    focus = focus.query_tree().parent
+                except error.BadWindow:
+                    return False
+            return False
+        wait_until("the keyboard focus on the window as it appears", focused)
+
     def wait_for_exit(self):
         try:
             return self.program.wait(timeout=WAIT)
@@ -340,6 +354,7 @@ class Range:
         self.s = s
         splash, _ = start_window(s)
         # Start by the keyboard, where the focus is as the window appears.
+        s.wait_for_keyboard_focus(splash)
         s.key("space")
         self.window = range_window(s, splash)
         self.origin = s.geometry(self.window)[:2]
@@ -497,6 +512,7 @@ def scenario_start_and_close(args):
         shot = s.screenshot("start-window")
         start = shot.crop(tuple(v + client[i % 2] for i, v in enumerate(START_BUTTON)))
         check(darkest(start) < 3 * 64, "Start caption not drawn")
+        s.wait_for_keyboard_focus(splash)
         s.key("space")
         window = range_window(s, splash)
         s.send_delete_window(window)
@@ -534,6 +550,7 @@ def scenario_series(args):
             r.load()
             if r.loaded == 5:
                 # Laden is greyed; a key right after the fifth load changes nothing.
+                s.wait_for_keyboard_focus(r.window)
                 s.key("space")
                 s.key("Return")
             shot = r.aim_and_fire(front_shift, rear_shift)
