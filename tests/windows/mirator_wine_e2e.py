@@ -304,7 +304,6 @@ SMALL_TARGET = (4200, 2400, 720, 720)
 LARGE_TARGET = (9840, 0, 8370, 8430)
 HIT_FACTOR = 15.05
 LOAD_POINT = (96 + 40, 520 + 16)  # middle of Laden
-NEU_POINT = (8 + 40, 520 + 16)  # middle of Neu
 LOAD_CAPTION = (96 + 4, 520 + 4, 177 - 4, 553 - 4)  # inside the button's 3D border
 REAR_GRIP = (200, 290)  # on the rear sight at its start place, clear of the front sight
 HOLE_MIDDLE = (251, 253, 254)
@@ -540,7 +539,7 @@ def scenario_splash_closed(args):
 
 def scenario_series(args):
     """A whole series aimed with the mouse from a folder whose name no ANSI code page holds,
-    the fifth pellet, a key after it, Neu, and the close request."""
+    the fifth pellet, a key after it, Neu by Tab and Space, and the close request."""
     folder = tempfile.mkdtemp(prefix="mirator-")
     s = Session(args, args.program, folder=os.path.join(folder, "Schießstand Ω 射击"))
     try:
@@ -573,8 +572,10 @@ def scenario_series(args):
         moved = r.wait_for("series-refire", "the fifth hole to move", r.hole_problems)
         check(darkest(moved.crop(LOAD_CAPTION)) == greyed, "Laden changed after a release")
 
-        # Neu: all holes gone, the pellets back, Laden enabled again.
-        s.click(r.point(NEU_POINT))
+        # Neu, reached by Tab past the greyed Laden and pressed by Space: all holes gone, the
+        # pellets back, Laden enabled again.
+        s.key("Tab")
+        s.key("space")
         r.loaded = 0
         r.hits = []
 
