@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Drives the real mirator executable on an Xvfb server with synthetic keys and mouse, and checks
-window properties and screenshots.
+window properties and screenshots; with --wm the server runs the openbox window manager too.
 
-Usage: mirator_e2e.py SCENARIO --program PATH --pictures DIR --artifacts DIR
+Usage: mirator_e2e.py SCENARIO --program PATH --pictures DIR --artifacts DIR [--wm]
 """
 
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 from PIL import Image
@@ -38,11 +40,32 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-class Session:
-    """One X server and one run of the program on it."""
+# Focus goes to new windows as a desktop user expects; nothing follows the mouse.
+OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus>
+    <focusNew>yes</focusNew>
+    <followMouse>no</followMouse>
+  </focus>
+  <placement>
+    <policy>Smart</policy>
+  </placement>
+  <desktops>
+    <number>1</number>
+  </desktops>
+</openbox_config>
+"""
 
-    def __init__(self, args, screen, scale=None):
+
+class Session:
+    """One X server and one run of the program on it; with wm (default: args.wm) the openbox
+    window manager manages the server's screen before the program starts."""
+
+    def __init__(self, args, screen, scale=None, wm=None):
         self.args = args
+        self.wm = getattr(args, "wm", False) if wm is None else wm
+        self.window_manager = None
+        self.home = None
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
@@ -54,6 +77,8 @@ class Session:
         self.name = ":" + number
         self.display = display.Display(self.name)
         self.root = self.display.screen().root
+        if self.wm:
+            self.start_window_manager()
         env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
         env.pop("QT_SCALE_FACTOR", None)
         # Only read by sanitized builds of the program.
@@ -65,13 +90,52 @@ class Session:
         self.program = subprocess.Popen([args.program], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
 
+    def start_window_manager(self):
+        """Starts openbox with a configuration of its own and waits until it manages the
+        screen."""
+        self.home = tempfile.mkdtemp(prefix="mirator-openbox-")
+        config = os.path.join(self.home, "rc.xml")
+        with open(config, "w") as f:
+            f.write(OPENBOX_RC)
+        env = dict(os.environ, DISPLAY=self.name, HOME=self.home,
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                   XDG_DATA_HOME=os.path.join(self.home, "data"))
+        self.window_manager = subprocess.Popen(
+            ["openbox", "--sm-disable", "--config-file", config], env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def managing():
+            check(self.window_manager.poll() is None, "openbox ended at start")
+            return self.window_manager_window() is not None
+        wait_until("openbox to manage the screen", managing)
+
+    def window_manager_window(self):
+        """The window manager's check window, named on the root and on itself; None while no
+        window manager runs."""
+        check_atom = self.atom("_NET_SUPPORTING_WM_CHECK")
+        prop = self.root.get_full_property(check_atom, Xatom.WINDOW)
+        if prop is None or not len(prop.value):
+            return None
+        window = self.display.create_resource_object("window", prop.value[0])
+        try:
+            own = window.get_full_property(check_atom, Xatom.WINDOW)
+        except error.BadWindow:
+            return None
+        return window if own is not None and own.value[0] == window.id else None
+
     def close(self):
         if self.program.poll() is None:
             self.program.kill()
             self.program.wait()
+        if self.window_manager is not None and self.window_manager.poll() is None:
+            self.window_manager.terminate()
+            self.window_manager.wait()
         self.display.close()
         self.xvfb.terminate()
         self.xvfb.wait()
+        if self.home:
+            shutil.rmtree(self.home, ignore_errors=True)
 
     # Windows ------------------------------------------------------------------------------
 
@@ -79,17 +143,63 @@ class Session:
         return self.display.intern_atom(name)
 
     def windows(self):
-        """Top-level windows of the program (there is no window manager: children of the root)."""
+        """Top-level (client) windows of the program, shown or not. Without a window manager
+        they are children of the root; a reparenting one puts them inside its frames, so the
+        whole tree is searched."""
         result = []
         pid_atom = self.atom("_NET_WM_PID")
-        for window in self.root.query_tree().children:
+        pending = [self.root]
+        while pending:
             try:
-                prop = window.get_full_property(pid_atom, Xatom.CARDINAL)
+                children = pending.pop().query_tree().children
             except error.BadWindow:
-                continue  # gone since the tree was read: the start window is destroyed on Start
-            if prop is not None and prop.value[0] == self.program.pid:
-                result.append(window)
+                continue
+            for window in children:
+                try:
+                    prop = window.get_full_property(pid_atom, Xatom.CARDINAL)
+                except error.BadWindow:
+                    continue  # gone since the tree was read: the start window is destroyed
+                if prop is not None and prop.value[0] == self.program.pid:
+                    result.append(window)
+                else:
+                    pending.append(window)
         return result
+
+    def frame(self, window):
+        """The child of the root that holds the window: the window manager's frame, or the
+        window itself on a bare server."""
+        while True:
+            parent = window.query_tree().parent
+            if parent.id == self.root.id:
+                return window
+            window = parent
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) of the decorations the window manager draws around the
+        window; zeros on a bare server or for an undecorated window."""
+        prop = window.get_full_property(self.atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
+        return tuple(prop.value) if prop is not None else (0, 0, 0, 0)
+
+    def active_window(self):
+        """The window manager's active window (_NET_ACTIVE_WINDOW), or None."""
+        prop = self.root.get_full_property(self.atom("_NET_ACTIVE_WINDOW"), Xatom.WINDOW)
+        if prop is None or not len(prop.value) or prop.value[0] == 0:
+            return None
+        return self.display.create_resource_object("window", prop.value[0])
+
+    def has_focus(self, window):
+        """The X keyboard focus is on the window or inside it."""
+        focus = self.display.get_input_focus().focus
+        if not hasattr(focus, "id"):
+            return False  # None or PointerRoot
+        try:
+            while focus.id != self.root.id:
+                if focus.id == window.id:
+                    return True
+                focus = focus.query_tree().parent
+        except error.BadWindow:
+            return False
+        return False
 
     @staticmethod
     def shown(window):
@@ -133,6 +243,12 @@ class Session:
         window.send_event(event, event_mask=X.NoEventMask)
         self.display.flush()
 
+    def close_with_window_manager(self, window):
+        """Asks the window manager to close the window (_NET_CLOSE_WINDOW), as its close
+        button does."""
+        check(self.wm, "no window manager to close the window")
+        subprocess.run(["wmctrl", "-i", "-c", hex(window.id)], env=self.env, check=True)
+
     def wait_for_exit(self):
         try:
             return self.program.wait(timeout=WAIT)
@@ -143,6 +259,10 @@ class Session:
 
     def xdotool(self, *words):
         subprocess.run(["xdotool", *map(str, words)], env=self.env, check=True)
+
+    def key(self, key):
+        """Presses a key where the keyboard focus is, as a user does; nothing is focused."""
+        self.xdotool("key", key)
 
     def focus_and_key(self, window, key):
         self.xdotool("windowfocus", "--sync", window.id)
@@ -596,6 +716,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--pictures", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--wm", action="store_true", help="run openbox on the X server")
     args = parser.parse_args()
     try:
         SCENARIOS[args.scenario](args)
