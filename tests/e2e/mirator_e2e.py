@@ -83,13 +83,16 @@ class Session:
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    XDG_DATA_HOME=os.path.join(self.home, "data"))
+        # openbox names itself on the root before it has set itself up; a window mapped in
+        # between may never be managed. It runs the startup command once it is ready.
+        ready = os.path.join(self.home, "ready")
         self.window_manager = subprocess.Popen(
-            ["openbox", "--sm-disable"], env=env,
+            ["openbox", "--sm-disable", "--startup", "touch " + ready], env=env,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def managing():
             check(self.window_manager.poll() is None, "openbox ended at start")
-            return self.window_manager_window() is not None
+            return os.path.exists(ready) and self.window_manager_window() is not None
         wait_until("openbox to manage the screen", managing)
 
     def window_manager_window(self):
