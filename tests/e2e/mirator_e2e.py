@@ -342,9 +342,10 @@ def wait_for_focus(s, window, what):
     active window too."""
     wait_until(what + " to hold the keyboard focus", lambda: s.has_focus(window))
     if s.wm:
-        wait_until(what + " to be the active window",
-                   lambda: (s.active_window() or window).id == window.id and
-                   s.active_window() is not None)
+        def active():
+            current = s.active_window()
+            return current is not None and current.id == window.id
+        wait_until(what + " to be the active window", active)
 
 
 def range_window_checks(s, splash, scale=1):
