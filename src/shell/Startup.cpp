@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "TerminationNotifier.h"
 
+#include "qt/ApplicationSetup.h"
 #include "qt/FontSubstitutes.h"
 #include "qt/LazySoundPlayer.h"
 #include "qt/ProgramFolder.h"
@@ -16,6 +17,7 @@ namespace shell {
 
 int startMirator(int &argc, char **argv)
 {
+    qtbackend::prepareApplication();
     QApplication app(argc, argv);
     // The hidden splash window keeps the program alive; the program ends when Form_QueryUnload
     // has closed the last window, not when the last one is hidden.
