@@ -13,7 +13,12 @@ namespace qtbackend {
 
 QtSoundPlayer::QtSoundPlayer(QObject *parent) : QObject(parent), m_fallback(&QApplication::beep) {}
 
-QtSoundPlayer::~QtSoundPlayer() = default;
+QtSoundPlayer::~QtSoundPlayer()
+{
+    if (m_sink) {
+        m_sink->stop();
+    }
+}
 
 void QtSoundPlayer::setFallback(std::function<void()> fallback)
 {
@@ -49,8 +54,10 @@ bool QtSoundPlayer::load(const std::string &fileName)
 
 void QtSoundPlayer::play(const std::string &fileName)
 {
-    // Stopping the sink stops a sound that still plays; then its samples may go.
-    m_sink.reset();
+    // A stopped sink stops the sound that still plays, and a stopped sink reads no more samples.
+    if (m_sink) {
+        m_sink->stop();
+    }
     m_samples.close();
     m_samples.setData(QByteArray());
     m_format = QAudioFormat();
@@ -62,11 +69,20 @@ void QtSoundPlayer::play(const std::string &fileName)
         fallBack();
         return;
     }
+    // One sink serves every shot while the device and the format stay. One that is no longer of
+    // use goes once control is back in the event loop: Qt's sink runs the event loop as it is
+    // destroyed, which no shot may do.
+    if (m_sink && (m_sink->format() != m_format || m_device != output)) {
+        m_sink.release()->deleteLater();
+    }
+    if (!m_sink) {
+        m_sink = std::make_unique<QAudioSink>(output, m_format);
+        m_device = output;
+    }
     m_samples.open(QIODevice::ReadOnly);
-    m_sink = std::make_unique<QAudioSink>(output, m_format);
     m_sink->start(&m_samples);
     if (m_sink->error() != QAudio::NoError) {
-        m_sink.reset();
+        m_sink->stop();
         fallBack();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "range/SoundPlayer.h"
 
+#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QBuffer>
 #include <QObject>
@@ -14,9 +15,9 @@ class QAudioSink;
 namespace qtbackend {
 
 // Plays the shot sound in the background. Each shot reads the file anew and stops the sound of
-// the shot before; the samples of one sound at a time are held, so any number of shots costs the
-// same memory. A file that cannot be played, or no audio device, gives the desktop's alert sound
-// instead; nothing is reported back.
+// the shot before; the samples of one sound and one audio sink are held, so any number of shots
+// costs the same memory. A file that cannot be played, or no audio device, gives the desktop's
+// alert sound instead; nothing is reported back.
 class QtSoundPlayer : public QObject, public range::SoundPlayer
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     // The last shot's sound as read from its file: empty when it could not be read.
     const QByteArray &samples() const { return m_samples.data(); }
     const QAudioFormat &format() const { return m_format; }
-    // What plays it: none when there was nothing to play or nothing to play it on.
+    // What plays the shots' sounds: none before the first sound that could be played.
     const QAudioSink *sink() const { return m_sink.get(); }
 
 private:
@@ -41,6 +42,7 @@ private:
 
     QAudioFormat m_format;
     QBuffer m_samples;
+    QAudioDevice m_device;
     // Declared after the samples it reads, so that it stops before they go.
     std::unique_ptr<QAudioSink> m_sink;
     std::function<void()> m_fallback;

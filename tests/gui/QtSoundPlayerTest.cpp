@@ -4,7 +4,7 @@
 #include <QAudioSink>
 #include <QFile>
 #include <QMediaDevices>
-#include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,16 +138,18 @@ void QtSoundPlayerTest::eachShotReadsTheFileAnewAndStopsTheSoundBefore()
     QCOMPARE(player.format().sampleRate(), 16000);
     QCOMPARE(alerts, 1 + 2 * alertsWhenPlayable);
 
-    QPointer<const QAudioSink> playing = player.sink();
-    player.play(path.toStdString());
     if (haveAudioDevice()) {
-        QVERIFY(playing.isNull());
-        QVERIFY(player.sink()->state() != QAudio::StoppedState);
+        // The sound still playing stops, and the new one starts.
+        QSignalSpy states(player.sink(), &QAudioSink::stateChanged);
+        player.play(path.toStdString());
+        QVERIFY(states.size() >= 2);
+        QCOMPARE(states.front().front().value<QAudio::State>(), QAudio::StoppedState);
+        QCOMPARE(player.sink()->state(), QAudio::ActiveState);
     }
     QFile::remove(path);
     player.play(path.toStdString());
     QVERIFY(player.samples().isEmpty());
-    QCOMPARE(player.sink(), nullptr);
+    QVERIFY(player.sink() == nullptr || player.sink()->state() == QAudio::StoppedState);
 }
 
 QTEST_MAIN(QtSoundPlayerTest)
