@@ -9,7 +9,6 @@
 #include "qt/ProgramFolder.h"
 
 #include <QApplication>
-#include <QSessionManager>
 
 #include <string>
 
@@ -32,9 +31,9 @@ int startMirator(int &argc, char **argv)
     QObject::connect(&program, &Program::lastWindowClosed, &app, [] { QCoreApplication::exit(0); });
     QObject::connect(&termination, &TerminationNotifier::terminationRequested, &program,
                      &Program::requestClose);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
-                     [&program](QSessionManager &) { program.requestClose(); });
-    // Any other end of the event loop closes the windows the same way.
+    // Any other end of the event loop closes the windows the same way, among them the end of
+    // the session. A session manager's request to save data comes also for a plain save, without
+    // logging out, and there is nothing to save: it closes nothing.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &program, &Program::requestClose);
 
     program.start();

@@ -40,23 +40,6 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-# Focus goes to new windows as a desktop user expects; nothing follows the mouse.
-OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus>
-    <focusNew>yes</focusNew>
-    <followMouse>no</followMouse>
-  </focus>
-  <placement>
-    <policy>Smart</policy>
-  </placement>
-  <desktops>
-    <number>1</number>
-  </desktops>
-</openbox_config>
-"""
-
-
 class Session:
     """One X server and one run of the program on it; with wm (default: args.wm) the openbox
     window manager manages the server's screen before the program starts."""
@@ -64,6 +47,8 @@ class Session:
     def __init__(self, args, screen, scale=None, wm=None):
         self.args = args
         self.wm = getattr(args, "wm", False) if wm is None else wm
+        # Screenshots of runs under the window manager are kept apart from the bare ones.
+        self.prefix = "wm-" if self.wm else ""
         self.window_manager = None
         self.home = None
         read_end, write_end = os.pipe()
@@ -91,23 +76,23 @@ class Session:
                                         stderr=subprocess.DEVNULL)
 
     def start_window_manager(self):
-        """Starts openbox with a configuration of its own and waits until it manages the
-        screen."""
+        """Starts openbox as Debian configures it for every user (a HOME of its own, so no
+        user's settings apply) and waits until it manages the screen."""
         self.home = tempfile.mkdtemp(prefix="mirator-openbox-")
-        config = os.path.join(self.home, "rc.xml")
-        with open(config, "w") as f:
-            f.write(OPENBOX_RC)
         env = dict(os.environ, DISPLAY=self.name, HOME=self.home,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    XDG_DATA_HOME=os.path.join(self.home, "data"))
+        # openbox names itself on the root before it has set itself up; a window mapped in
+        # between may never be managed. It runs the startup command once it is ready.
+        ready = os.path.join(self.home, "ready")
         self.window_manager = subprocess.Popen(
-            ["openbox", "--sm-disable", "--config-file", config], env=env,
+            ["openbox", "--sm-disable", "--startup", "touch " + ready], env=env,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def managing():
             check(self.window_manager.poll() is None, "openbox ended at start")
-            return self.window_manager_window() is not None
+            return os.path.exists(ready) and self.window_manager_window() is not None
         wait_until("openbox to manage the screen", managing)
 
     def window_manager_window(self):
@@ -265,8 +250,9 @@ class Session:
         self.xdotool("key", key)
 
     def focus_and_key(self, window, key):
-        self.xdotool("windowfocus", "--sync", window.id)
-        self.xdotool("key", key)
+        """Kept for older scenarios: presses the key where the focus is. The window is not
+        focused: a test never does that for the program."""
+        self.key(key)
 
     def drag(self, start, end):
         self.xdotool("mousemove", "--sync", *start)
@@ -280,7 +266,7 @@ class Session:
 
     def screenshot(self, name):
         os.makedirs(self.args.artifacts, exist_ok=True)
-        path = os.path.join(self.args.artifacts, name + ".png")
+        path = os.path.join(self.args.artifacts, self.prefix + name + ".png")
         subprocess.run(["import", "-display", self.name, "-window", "root", path], check=True)
         return Image.open(path).convert("RGB")
 
@@ -337,7 +323,25 @@ def start_window_checks(s, scale=1):
     hints = splash.get_full_property(s.atom("_MOTIF_WM_HINTS"), s.atom("_MOTIF_WM_HINTS"))
     check(hints is not None and hints.value[0] & 2 and hints.value[2] == 0,
           "start window asks for decorations")
+    if s.wm:
+        check(s.frame_extents(splash) == (0, 0, 0, 0),
+              "start window decorated: %s" % (s.frame_extents(splash),))
+        frame = s.frame(splash).get_geometry()
+        check((frame.width, frame.height) == (width, height),
+              "start window framed: %dx%d around %dx%d" % (frame.width, frame.height, width,
+                                                           height))
+    wait_for_focus(s, splash, "the start window")
     return splash
+
+
+def wait_for_focus(s, window, what):
+    """The window holds the keyboard focus by itself, and under the window manager it is the
+    active window too."""
+    wait_until(what + " to hold the keyboard focus", lambda: s.has_focus(window))
+    if s.wm:
+        wait_until(what + " to be the active window",
+                   lambda: (s.active_window() or window).id == window.id and
+                   s.active_window() is not None)
 
 
 def range_window_checks(s, splash, scale=1):
@@ -349,8 +353,27 @@ def range_window_checks(s, splash, scale=1):
           "range window client size %dx%d" % (width, height))
     check("_NET_WM_STATE_SKIP_TASKBAR" not in s.atoms(window, "_NET_WM_STATE"),
           "range window has no taskbar entry")
-    check(s.geometry(window)[:2] == (0, 0), "range window not at the default place")
+    if s.wm:
+        left, right, top, bottom = s.frame_extents(window)
+        check(top > 0 and min(left, right, bottom) >= 0,
+              "range window not decorated: %s" % ((left, right, top, bottom),))
+        actions = s.atoms(window, "_NET_WM_ALLOWED_ACTIONS")
+        for action in ("MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE", "CLOSE"):
+            check("_NET_WM_ACTION_" + action in actions, "range window cannot " + action.lower())
+    else:
+        check(s.geometry(window)[:2] == (0, 0), "range window not at the default place")
+    wait_for_focus(s, window, "the range window")
     return window
+
+
+def close_range_window(s, window):
+    """Closes the range window as its close button does; the program must end with status 0."""
+    if s.wm:
+        s.close_with_window_manager(window)
+    else:
+        s.send_delete_window(window)
+    status = s.wait_for_exit()
+    check(status == 0, "exit status %d after the close box" % status)
 
 
 def first_display_problem(args, shot, scale=1):
@@ -397,21 +420,24 @@ def scenario_start_and_close(args):
     try:
         splash = start_window_checks(s)
         s.screenshot("scale1-start-window")
-        s.focus_and_key(splash, "space")
+        # The user's pointer may be anywhere: the key goes where the focus is.
+        s.xdotool("mousemove", "--sync", 3, 3)
+        s.key("space")
         window = range_window_checks(s, splash)
-        wait_for_first_display(args, lambda: s.screenshot("scale1-range-window"))
+        x, y = s.geometry(window)[:2]
+        wait_for_first_display(args, lambda: s.screenshot("scale1-range-window").crop(
+            (x, y, x + RANGE_SIZE[0], y + RANGE_SIZE[1])))
 
         # Load with the mouse, aim both sights at the small target and release the shot: the
         # hole lands on the centre of the large target.
-        s.click((96 + 40, 520 + 16))
-        s.drag((426, 322), (426 - 187, 322 - 203))
-        s.drag((197, 235), (197 + 37, 235 - 51))
-        wait_until("the hole", lambda: shows_picture(s.screenshot("scale1-after-shot"),
-                                                       picture(args, "hole"), 924, 270))
+        s.click((x + 96 + 40, y + 520 + 16))
+        s.drag((x + 426, y + 322), (x + 426 - 187, y + 322 - 203))
+        s.drag((x + 197, y + 235), (x + 197 + 37, y + 235 - 51))
+        wait_until("the hole", lambda: shows_picture(
+            s.screenshot("scale1-after-shot").crop(
+                (x, y, x + RANGE_SIZE[0], y + RANGE_SIZE[1])), picture(args, "hole"), 924, 270))
 
-        s.send_delete_window(window)
-        status = s.wait_for_exit()
-        check(status == 0, "exit status %d after the close box" % status)
+        close_range_window(s, window)
     finally:
         s.close()
 
@@ -423,7 +449,7 @@ def scenario_signals(args):
         try:
             splash = start_window_checks(s)
             if press_start:
-                s.focus_and_key(splash, "Return")
+                s.key("Return")
                 range_window_checks(s, splash)
             s.program.send_signal(sig)
             status = s.wait_for_exit()
@@ -437,21 +463,20 @@ def scenario_scale2(args):
     try:
         splash = start_window_checks(s, scale=2)
         s.screenshot("scale2-start-window")
-        s.focus_and_key(splash, "space")
+        s.key("space")
         window = range_window_checks(s, splash, scale=2)
         x, y, _, _ = s.geometry(window)
         wait_for_first_display(
-            args, lambda: s.screenshot("scale2-range-window").crop((x, y, x + 2430, y + 1124)),
+            args, lambda: s.screenshot("scale2-range-window").crop(
+                (x, y, x + 2430, y + 1124)),
             scale=2)
 
         # A press lands on the same element as at scale 1: load, then take the ring front sight
         # at a transparent pixel of its rectangle.
-        s.click((2 * (96 + 40), 2 * (520 + 16)))
-        s.drag((2 * 426, 2 * 322), (2 * 239, 2 * 119))
+        s.click((x + 2 * (96 + 40), y + 2 * (520 + 16)))
+        s.drag((x + 2 * 426, y + 2 * 322), (x + 2 * 239, y + 2 * 119))
         s.screenshot("scale2-after-drag")
-        s.send_delete_window(window)
-        status = s.wait_for_exit()
-        check(status == 0, "exit status %d after the close box" % status)
+        close_range_window(s, window)
     finally:
         s.close()
 
@@ -526,7 +551,7 @@ class Range:
     def __init__(self, args, s, name):
         self.args, self.s, self.name = args, s, name
         splash = start_window_checks(s)
-        s.focus_and_key(splash, "space")
+        s.key("space")
         self.window = range_window_checks(s, splash)
         self.origin = s.geometry(self.window)[:2]
         first = wait_for_first_display(args, lambda: self.shot("range-before-load"))
@@ -579,8 +604,12 @@ class Range:
                 problems.append("pellet %d not hidden" % i)
         return problems
 
-    def load(self):
-        self.s.click(self.point(LOAD_POINT))
+    def load(self, key=None):
+        """Loads with a click on Laden, or with a key where the focus is."""
+        if key:
+            self.s.key(key)
+        else:
+            self.s.click(self.point(LOAD_POINT))
         self.loaded += 1
         ring = pixels(RING_START)
         small = box(pixels(SMALL_TARGET[:2]), 48)
@@ -665,6 +694,75 @@ class Range:
               % (len(found), len(self.hits)))
 
 
+def scenario_keyboard(args):
+    s = Session(args, "1600x900x24")
+    try:
+        # The pointer rests outside every window of the program: keys go where the focus is.
+        s.xdotool("mousemove", "--sync", 1599, 899)
+        r = Range(args, s, "keyboard")
+        # The focus is on Laden: Space loads. Tab goes to Neu and back to Laden.
+        r.load("space")
+        s.key("Tab")
+        s.key("Tab")
+        r.load("Return")
+        s.key("Tab")
+        s.key("space")
+        r.loaded = 0
+        ring_box = box(pixels(RING_START), 150)
+        r.wait_for("new-series", "Neu from the keyboard",
+                   lambda shot: r.pellet_problems(shot) + (
+                       [] if r.clear_except(shot, ring_box, []) else ["ring front sight shown"]))
+
+        # Back on Laden; five loads, the last one greys Laden while it holds the focus.
+        s.key("Tab")
+        for key in ("space", "Return", "KP_Enter", "space", "Return"):
+            shot = r.load(key)
+        greyed = darkest(shot.crop(LOAD_BUTTON))
+        check(3 * 128 <= greyed < sum(r.background), "Laden not greyed after the fifth load")
+        # The same keys right after the fifth load change nothing: the series and the fifth
+        # pellet's sight stay, and that pellet is aimed and fired (the mouse events come after
+        # the keys, so the shot shows they were handled).
+        for key in ("space", "Return", "KP_Enter"):
+            s.key(key)
+        r.aim_and_fire((0, 0), (0, 0))
+        check(not r.pellet_problems(r.shot("after-keys")), "the series changed after the keys")
+
+        if s.wm:
+            check_maximise_and_restore(r)
+        close_range_window(s, r.window)
+    finally:
+        s.close()
+
+
+def check_maximise_and_restore(r):
+    """Maximised by the window manager, the client area shows the same pixels at its top left;
+    restored, the same pixels again."""
+    s = r.s
+    # The pointer out of the way, so that no button shows it hovering.
+    s.xdotool("mousemove", "--sync", s.display.screen().width_in_pixels - 1,
+              s.display.screen().height_in_pixels - 1)
+    before = r.shot("before-maximise")
+    maximised = ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ")
+
+    def state_is(on):
+        states = s.atoms(r.window, "_NET_WM_STATE")
+        return all((m in states) == on for m in maximised)
+
+    for action, on in (("add", True), ("remove", False)):
+        subprocess.run(["wmctrl", "-i", "-r", hex(r.window.id), "-b",
+                        action + ",maximized_vert,maximized_horz"], env=s.env, check=True)
+        # The state is announced before the window has its new size.
+        wait_until("the window manager to %s the maximised state" % action,
+                   lambda: state_is(on) and
+                   (s.geometry(r.window)[2] > RANGE_SIZE[0]) == on)
+
+        def same():
+            r.origin = s.geometry(r.window)[:2]
+            return list(r.shot("maximised" if on else "restored").getdata()) == \
+                list(before.getdata())
+        wait_until("the same client area when " + ("maximised" if on else "restored"), same)
+
+
 def scenario_aim(args):
     s = Session(args, "1600x900x24")
     try:
@@ -696,13 +794,14 @@ def scenario_series(args):
         check(darkest(enabled) < 3 * 64, "Laden caption not dark while enabled")
         greyed = darkest(shot.crop(LOAD_BUTTON))
         check(3 * 128 <= greyed < sum(r.background), "Laden not greyed after the fifth load")
-        shot.save(os.path.join(args.artifacts, "range-after-series.png"))
+        shot.save(os.path.join(args.artifacts, s.prefix + "range-after-series.png"))
     finally:
         s.close()
 
 
 SCENARIOS = {
     "start-and-close": scenario_start_and_close,
+    "keyboard": scenario_keyboard,
     "signals": scenario_signals,
     "scale2": scenario_scale2,
     "aim": scenario_aim,
