@@ -23,8 +23,8 @@ from PIL import Image, ImageChops
 from Xlib import X, XK, protocol
 from Xlib.ext import xtest
 
-from mirator_e2e import (CAPTION, RANGE_SIZE, Session, check, first_display_problem, picture,
-                         shows_picture, wait_until)
+from mirator_e2e import (CAPTION, RANGE_SIZE, WAIT, Session, check, first_display_problem,
+                         picture, shows_picture, wait_until)
 
 SCREEN = "1600x900x24"
 EVENTS = 20000
@@ -52,7 +52,7 @@ HOT_BOXES = (
 )
 BUTTONS = (1, 1, 1, 1, 2, 3, 3)  # left most often, then right, then middle
 KEYS = ("space", "Return", "Tab")
-HAND = 0.02  # seconds between letting go of a push button and moving on
+HAND = 0.02  # seconds a hand holds a push button, and rests on it after letting go
 
 
 def middle(box):
@@ -134,9 +134,14 @@ class Soak:
         self.release(button)
 
     def click_button(self, box):
-        """Clicks a push button, and leaves the pointer there a moment as a hand does: under
-        openbox a pointer that moves on within a millisecond of the release loses the click."""
-        self.click(middle(box))
+        """Clicks a push button as a hand does, holding it a moment and resting there a moment
+        after: under openbox a release followed within a millisecond by a move elsewhere can
+        lose the click."""
+        self.move(middle(box))
+        self.press(1)
+        self.d.sync()
+        time.sleep(HAND)
+        self.release(1)
         self.d.sync()
         time.sleep(HAND)
 
@@ -278,7 +283,8 @@ class Soak:
 
     def artifact(self, name):
         os.makedirs(self.args.artifacts, exist_ok=True)
-        return os.path.join(self.args.artifacts, "soak-%s-%s.png" % (self.setup, name))
+        return os.path.join(self.args.artifacts, "soak-%s-seed%d-%s.png"
+                            % (self.setup, self.args.seed, name))
 
     # The run ------------------------------------------------------------------------------
 
@@ -349,9 +355,6 @@ class Soak:
     def finish(self):
         if self.maximised:
             self.set_maximised(False)
-        self.click_button(NEU)
-        self.move((600, 100))
-        self.d.sync()
         differing = []
 
         # Everything but the two buttons, whose focus frame and hover follow the pointer.
@@ -362,10 +365,19 @@ class Soak:
                 diff.paste((0, 0, 0), box)
             differing[:] = [shot, sum(1 for pixel in diff.getdata() if pixel != (0, 0, 0))]
             return differing[1] == 0 and self.pellet_problem(shot) is None
-        try:
-            wait_until("the picture of a fresh series after Neu", fresh_again)
-        except AssertionError:
-            differing[0].save(self.artifact("after-neu"))
+        # A click that the window system lost is clicked again; one that arrived must give a
+        # fresh series.
+        for attempt in range(3):
+            self.click_button(NEU)
+            self.move((600, 100))
+            self.d.sync()
+            try:
+                wait_until("the picture of a fresh series after Neu", fresh_again,
+                           timeout=WAIT / 3)
+                break
+            except AssertionError:
+                differing[0].save(self.artifact("after-neu-%d" % attempt))
+        else:
             raise AssertionError("after Neu %d pixels differ from a fresh series, %s"
                                  % (differing[1], self.pellet_problem(differing[0])))
         differing[0].save(self.artifact("after-neu"))
