@@ -53,6 +53,7 @@ HOT_BOXES = (
 BUTTONS = (1, 1, 1, 1, 2, 3, 3)  # left most often, then right, then middle
 KEYS = ("space", "Return", "Tab")
 HAND = 0.02  # seconds a hand holds a push button, and rests on it after letting go
+WM_PRESS = 0.005  # seconds after a press before the next event, under openbox
 
 
 def middle(box):
@@ -116,6 +117,11 @@ class Soak:
         xtest.fake_input(self.d, X.ButtonPress, button)
         self.held.append(button)
         self.sent += 1
+        if self.s.wm:
+            # Openbox takes each press first, for its click to focus, and hands it on; what
+            # follows within that moment reaches the program out of place, which no hand does.
+            self.d.sync()
+            time.sleep(WM_PRESS)
 
     def release(self, button):
         xtest.fake_input(self.d, X.ButtonRelease, button)
