@@ -32,9 +32,9 @@ CHUNK = 50  # events sent at once
 CHECK_EVERY = 1000  # events between two looks at the program
 RATE = 400.0  # events a second at most: a very quick user, with bursts inside each chunk
 MIB = 1024 * 1024
-# Over the resident size after the first shot and a maximise: every shot keeping 30 KiB, or a
-# backing store kept for each resize, goes past it long before the storm ends.
-RSS_ALLOWANCE = 12 * MIB
+# Over the resident size after the first shot and a maximise: every shot keeping a few KiB, or a
+# window surface kept for each resize, goes past it long before the storm ends.
+RSS_ALLOWANCE = 6 * MIB
 
 # Places in the range window's client area, in pixels.
 NEU = (8, 520, 89, 553)
@@ -203,8 +203,11 @@ class Soak:
         return (self.rng.randrange(box[0], box[2]), self.rng.randrange(box[1], box[3]))
 
     def burst(self):
-        """Load, take the front sight and let it go, then fire a quick series of shots."""
+        """Load, take the front sight and let it go, then fire a quick series of shots; often a
+        new series first, as Laden is greyed after the fifth load."""
         self.release_all()
+        if self.rng.random() < 0.5:
+            self.click_button(NEU)
         self.click_button(LADEN)
         self.click(RING_GRIP, self.rng.choice(BUTTONS))
         for _ in range(self.rng.randrange(1, 9)):
@@ -320,8 +323,9 @@ class Soak:
         self.own = {w.id for w in s.windows()}
 
     def warm_up(self):
-        # The first shot loads the sound module; a maximise and restore sizes the window's
-        # surfaces once. What is resident then is what the storm must keep to.
+        # The first shot loads the sound module; the window drawn maximised and restored, twice,
+        # has had its largest surface and the allocator has settled on where to keep it. What
+        # is resident then is what the storm must keep to.
         sights = {name: picture(self.args, name) for name in ("ring_front_sight", "rear_sight")}
         self.click_button(LADEN)
         self.d.sync()
@@ -334,9 +338,12 @@ class Soak:
         self.click(REAR_GRIP)
         self.d.sync()
         wait_until("the first shot's sound module", lambda: self.sound_module_loaded())
-        self.set_maximised(True)
-        self.set_maximised(False)
         self.click_button(NEU)
+        for maximised in (True, False, True, False):
+            self.set_maximised(maximised)
+            self.d.sync()
+            wait_until("the range window drawn %s" % ("maximised" if maximised else "restored"),
+                       lambda: first_display_problem(self.args, self.shot()) is None)
         self.baseline = resident_size(self.s.program.pid)
         self.peak = self.baseline
 
