@@ -7,6 +7,7 @@ Usage: mirator_e2e.py SCENARIO --program PATH --pictures DIR --artifacts DIR [--
 
 import argparse
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -42,9 +43,10 @@ def check(condition, message):
 
 class Session:
     """One X server and one run of the program on it; with wm (default: args.wm) the openbox
-    window manager manages the server's screen before the program starts."""
+    window manager manages the server's screen before the program starts. program_env adds to
+    the program's environment alone."""
 
-    def __init__(self, args, screen, scale=None, wm=None):
+    def __init__(self, args, screen, scale=None, wm=None, program_env=None):
         self.args = args
         self.wm = getattr(args, "wm", False) if wm is None else wm
         # Screenshots of runs under the window manager are kept apart from the bare ones.
@@ -72,7 +74,8 @@ class Session:
         if scale:
             env["QT_SCALE_FACTOR"] = str(scale)
         self.env = env
-        self.program = subprocess.Popen([args.program], env=env, stdout=subprocess.DEVNULL,
+        self.program = subprocess.Popen([args.program], env=dict(env, **(program_env or {})),
+                                        stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
 
     def start_window_manager(self):
@@ -339,9 +342,10 @@ def wait_for_focus(s, window, what):
     active window too."""
     wait_until(what + " to hold the keyboard focus", lambda: s.has_focus(window))
     if s.wm:
-        wait_until(what + " to be the active window",
-                   lambda: (s.active_window() or window).id == window.id and
-                   s.active_window() is not None)
+        def active():
+            current = s.active_window()
+            return current is not None and current.id == window.id
+        wait_until(what + " to be the active window", active)
 
 
 def range_window_checks(s, splash, scale=1):
@@ -440,6 +444,57 @@ def scenario_start_and_close(args):
         close_range_window(s, window)
     finally:
         s.close()
+
+
+class SessionManager:
+    """The test's session manager (session_manager_stub), one step at a time."""
+
+    def __init__(self, path):
+        self.process = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True)
+        self.address = self.expect_any()
+
+    def expect_any(self):
+        ready, _, _ = select.select([self.process.stdout], [], [], WAIT)
+        check(ready, "the session manager said nothing")
+        line = self.process.stdout.readline().strip()
+        check(line, "the session manager ended")
+        return line
+
+    def expect(self, word):
+        line = self.expect_any()
+        check(line == word, "the session manager said %r, not %r" % (line, word))
+
+    def ask(self, command, answer):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        self.expect(answer)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            self.process.wait()
+
+
+def scenario_session(args):
+    manager = SessionManager(args.session_manager)
+    s = Session(args, "1600x900x24", program_env={"SESSION_MANAGER": manager.address})
+    try:
+        manager.expect("registered")
+        r = Range(args, s, "session")
+        # A plain save, without logging out, closes nothing: the range window stays, and the
+        # next key still loads.
+        manager.ask("save", "saved")
+        check(s.program.poll() is None, "the program ended on a save")
+        check(s.viewable() == [r.window], "the range window went on a save")
+        r.load("space")
+        # The end of the session closes the program, with status 0.
+        manager.ask("shutdown", "died")
+        status = s.wait_for_exit()
+        check(status == 0, "exit status %d at the end of the session" % status)
+    finally:
+        s.close()
+        manager.close()
 
 
 def scenario_signals(args):
@@ -802,6 +857,7 @@ def scenario_series(args):
 SCENARIOS = {
     "start-and-close": scenario_start_and_close,
     "keyboard": scenario_keyboard,
+    "session": scenario_session,
     "signals": scenario_signals,
     "scale2": scenario_scale2,
     "aim": scenario_aim,
@@ -816,6 +872,8 @@ def main():
     parser.add_argument("--pictures", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--wm", action="store_true", help="run openbox on the X server")
+    parser.add_argument("--session-manager", help="the test's session manager, for the session "
+                        "scenario")
     args = parser.parse_args()
     try:
         SCENARIOS[args.scenario](args)
