@@ -60,6 +60,7 @@ private slots:
     void unplayableFileFallsBackToTheAlertSound();
     void readableFileIsPlayedOrStandsInForWithoutAudioDevice();
     void eachShotReadsTheFileAnewAndStopsTheSoundBefore();
+    void shotsInQuickSuccessionEachStopTheOneBefore();
 };
 
 void QtSoundPlayerTest::unplayableFileFallsBackToTheAlertSound_data()
@@ -150,6 +151,32 @@ void QtSoundPlayerTest::eachShotReadsTheFileAnewAndStopsTheSoundBefore()
     player.play(path.toStdString());
     QVERIFY(player.samples().isEmpty());
     QVERIFY(player.sink() == nullptr || player.sink()->state() == QAudio::StoppedState);
+}
+
+void QtSoundPlayerTest::shotsInQuickSuccessionEachStopTheOneBefore()
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/schuss.wav";
+    writeWave(path, 32000, 16000);
+    qtbackend::QtSoundPlayer player;
+    int alerts = 0;
+    player.setFallback([&alerts] { ++alerts; });
+
+    // Releases with no event between them, then with the event loop running between them.
+    for (int i = 0; i < 200; ++i) {
+        player.play(path.toStdString());
+    }
+    for (int i = 0; i < 200; ++i) {
+        player.play(path.toStdString());
+        QTest::qWait(1);
+    }
+    QCOMPARE(player.samples().size(), 32000);
+    if (haveAudioDevice()) {
+        QCOMPARE(alerts, 0);
+        QCOMPARE(player.sink()->state(), QAudio::ActiveState);
+    } else {
+        QCOMPARE(alerts, 400);
+    }
 }
 
 QTEST_MAIN(QtSoundPlayerTest)
