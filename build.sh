@@ -13,7 +13,7 @@ packages=(
     fonts-liberation fonts-dejavu-core
     libxcb1-dev libsm-dev
     dpkg-dev file appstream
-    xvfb xauth xdotool x11-utils imagemagick python3 python3-pil python3-xlib openbox wmctrl
+    xvfb xauth xdotool x11-utils imagemagick python3 python3-pil python3-xlib openbox wmctrl pulseaudio
 )
 
 # The Windows program: the 32-bit cross compiler (posix threads, for GoogleTest's std::mutex), the

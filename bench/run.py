@@ -5,6 +5,7 @@ Start-up, idle CPU and memory run the real executables on an Xvfb server of thei
 shot run through the real form widget on the offscreen platform, at scale 1 and 2.
 """
 import os
+import shutil
 import signal
 import statistics
 import struct
@@ -155,6 +156,38 @@ def interaction():
           "repaint; shot p99 < 2 ms")
 
 
+def sound_memory():
+    """The shot sound's resident size over 6,000 shots, without an audio device and, where
+    pulseaudio is installed, with one that plays into nothing."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    with tempfile.TemporaryDirectory() as runtime:
+        env["XDG_RUNTIME_DIR"] = runtime
+        env["PULSE_SERVER"] = "unix:" + os.path.join(runtime, "none")
+        out = subprocess.run([str(BUILD / "bench/bench_sound_memory")], env=env, check=True,
+                             capture_output=True, text=True).stdout
+        print("without an audio device: " + out, end="")
+        if not shutil.which("pulseaudio"):
+            print("with an audio device: not measured, pulseaudio is not installed")
+            return
+        socket = os.path.join(runtime, "pulse-native")
+        server = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "-L", "module-null-sink",
+             "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket],
+            env=dict(env, HOME=runtime), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 30
+            while not os.path.exists(socket) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            env["PULSE_SERVER"] = "unix:" + socket
+            out = subprocess.run([str(BUILD / "bench/bench_sound_memory")], env=env, check=True,
+                                 capture_output=True, text=True).stdout
+            print("with an audio device (a null sink): " + out, end="")
+        finally:
+            server.terminate()
+            server.wait()
+
+
 def stripped_size():
     with tempfile.TemporaryDirectory() as folder:
         for name in ("mirator", "mirator-sound.so"):
@@ -173,6 +206,7 @@ def main():
         server.terminate()
         server.wait()
     interaction()
+    sound_memory()
     stripped_size()
 
 

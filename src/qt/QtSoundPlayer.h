@@ -2,18 +2,22 @@
 
 #include "range/SoundPlayer.h"
 
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QBuffer>
 #include <QObject>
 
 #include <functional>
 #include <memory>
 
-class QSoundEffect;
+class QAudioSink;
 
 namespace qtbackend {
 
 // Plays the shot sound in the background. Each shot reads the file anew and stops the sound of
-// the shot before. A file that cannot be played, or no audio device, gives the desktop's alert
-// sound instead; nothing is reported back.
+// the shot before; the samples of one sound and one audio sink are held, so any number of shots
+// costs the same memory. A file that cannot be played, or no audio device, gives the desktop's
+// alert sound instead; nothing is reported back.
 class QtSoundPlayer : public QObject, public range::SoundPlayer
 {
     Q_OBJECT
@@ -26,14 +30,22 @@ public:
 
     // What plays instead of a sound that cannot be played; QApplication::beep by default.
     void setFallback(std::function<void()> fallback);
-    const QSoundEffect *current() const { return m_effect.get(); }
+    // The last shot's sound as read from its file: empty when it could not be read.
+    const QByteArray &samples() const { return m_samples.data(); }
+    const QAudioFormat &format() const { return m_format; }
+    // What plays the shots' sounds: none before the first sound that could be played.
+    const QAudioSink *sink() const { return m_sink.get(); }
 
 private:
+    bool load(const std::string &fileName);
     void fallBack();
 
-    std::unique_ptr<QSoundEffect> m_effect;
+    QAudioFormat m_format;
+    QBuffer m_samples;
+    QAudioDevice m_device;
+    // Declared after the samples it reads, so that it stops before they go.
+    std::unique_ptr<QAudioSink> m_sink;
     std::function<void()> m_fallback;
-    quint64 m_shots = 0;
 };
 
 } // namespace qtbackend

@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "ApplicationSetup.h"
 #include "FontSubstitutes.h"
 #include "LazySoundPlayer.h"
 #include "ProgramFolder.h"
@@ -16,6 +17,7 @@ namespace qtbackend {
 
 int startMirator(int &argc, char **argv)
 {
+    prepareApplication();
     QApplication app(argc, argv);
     // The hidden splash window keeps the program alive; the program ends when Form_QueryUnload
     // has closed the last window, not when the last one is hidden.

@@ -1,10 +1,10 @@
 #include "qt/QtSoundPlayer.h"
 
 #include <QAudioDevice>
+#include <QAudioSink>
 #include <QFile>
 #include <QMediaDevices>
-#include <QPointer>
-#include <QSoundEffect>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,10 +12,9 @@
 
 namespace {
 
-// A short silent waveform file: 8 kHz, 8 bits, mono.
-void writeWave(const QString &path)
+// A short silent waveform file: 8 bits, mono.
+void writeWave(const QString &path, std::uint32_t samples, std::uint32_t rate)
 {
-    const std::uint32_t samples = 800;
     QByteArray data("RIFF");
     auto u32 = [&data](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) {
@@ -31,8 +30,8 @@ void writeWave(const QString &path)
     u32(16);
     u16(1);
     u16(1);
-    u32(8000);
-    u32(8000);
+    u32(rate);
+    u32(rate);
     u16(1);
     u16(8);
     data.append("data");
@@ -43,44 +42,78 @@ void writeWave(const QString &path)
     file.write(data);
 }
 
+bool haveAudioDevice()
+{
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
+
 } // namespace
 
 // The sound plays in the background and reports nothing back; what cannot be played gives the
-// desktop's alert sound instead.
+// desktop's alert sound instead. Run with and without an audio device.
 class QtSoundPlayerTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void missingFileFallsBackToTheAlertSound();
+    void unplayableFileFallsBackToTheAlertSound_data();
+    void unplayableFileFallsBackToTheAlertSound();
     void readableFileIsPlayedOrStandsInForWithoutAudioDevice();
     void eachShotReadsTheFileAnewAndStopsTheSoundBefore();
+    void shotsInQuickSuccessionEachStopTheOneBefore();
 };
 
-void QtSoundPlayerTest::missingFileFallsBackToTheAlertSound()
+void QtSoundPlayerTest::unplayableFileFallsBackToTheAlertSound_data()
 {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("not a waveform") << QByteArray("RIFF\x04\0\0\0JUNK", 12) << true;
+}
+
+void QtSoundPlayerTest::unplayableFileFallsBackToTheAlertSound()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
     QTemporaryDir folder;
+    const QString path = folder.path() + "/schuss.wav";
+    if (exists) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
     qtbackend::QtSoundPlayer player;
     int alerts = 0;
     player.setFallback([&alerts] { ++alerts; });
 
-    player.play((folder.path() + "/schuss.wav").toStdString());
-    QCOMPARE(alerts, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(alerts, 1, 30000);
-    QCOMPARE(player.current()->status(), QSoundEffect::Error);
+    player.play(path.toStdString());
+    QCOMPARE(alerts, 1);
+    QVERIFY(player.samples().isEmpty());
+    QCOMPARE(player.sink(), nullptr);
 }
 
 void QtSoundPlayerTest::readableFileIsPlayedOrStandsInForWithoutAudioDevice()
 {
     QTemporaryDir folder;
-    writeWave(folder.path() + "/schuss.wav");
+    writeWave(folder.path() + "/schuss.wav", 800, 8000);
     qtbackend::QtSoundPlayer player;
     int alerts = 0;
     player.setFallback([&alerts] { ++alerts; });
 
     player.play((folder.path() + "/schuss.wav").toStdString());
-    QTRY_COMPARE_WITH_TIMEOUT(player.current()->status(), QSoundEffect::Ready, 30000);
-    QCOMPARE(alerts, QMediaDevices::defaultAudioOutput().isNull() ? 1 : 0);
+    QCOMPARE(player.samples().size(), 800);
+    QCOMPARE(player.format().sampleRate(), 8000);
+    if (haveAudioDevice()) {
+        QCOMPARE(alerts, 0);
+        QVERIFY(player.sink() != nullptr);
+        QCOMPARE(player.sink()->error(), QAudio::NoError);
+        // It plays to its end in the background.
+        QTRY_COMPARE_WITH_TIMEOUT(player.sink()->state(), QAudio::IdleState, 30000);
+    } else {
+        QCOMPARE(alerts, 1);
+        QCOMPARE(player.sink(), nullptr);
+    }
 }
 
 void QtSoundPlayerTest::eachShotReadsTheFileAnewAndStopsTheSoundBefore()
@@ -90,15 +123,60 @@ void QtSoundPlayerTest::eachShotReadsTheFileAnewAndStopsTheSoundBefore()
     qtbackend::QtSoundPlayer player;
     int alerts = 0;
     player.setFallback([&alerts] { ++alerts; });
+    const int alertsWhenPlayable = haveAudioDevice() ? 0 : 1;
 
-    // Missing at the first shot, there at the second: the file is read at each shot.
+    // Missing at the first shot, there at the second, replaced by another at the third.
     player.play(path.toStdString());
-    QPointer<const QSoundEffect> first = player.current();
-    QTRY_COMPARE_WITH_TIMEOUT(alerts, 1, 30000);
-    writeWave(path);
+    QCOMPARE(alerts, 1);
+    writeWave(path, 800, 8000);
     player.play(path.toStdString());
-    QVERIFY(first.isNull());
-    QTRY_COMPARE_WITH_TIMEOUT(player.current()->status(), QSoundEffect::Ready, 30000);
+    QCOMPARE(player.samples().size(), 800);
+    QCOMPARE(alerts, 1 + alertsWhenPlayable);
+    // Two seconds long: still playing at the next shot.
+    writeWave(path, 32000, 16000);
+    player.play(path.toStdString());
+    QCOMPARE(player.samples().size(), 32000);
+    QCOMPARE(player.format().sampleRate(), 16000);
+    QCOMPARE(alerts, 1 + 2 * alertsWhenPlayable);
+
+    if (haveAudioDevice()) {
+        // The sound still playing stops, and the new one starts.
+        QSignalSpy states(player.sink(), &QAudioSink::stateChanged);
+        player.play(path.toStdString());
+        QVERIFY(states.size() >= 2);
+        QCOMPARE(states.front().front().value<QAudio::State>(), QAudio::StoppedState);
+        QCOMPARE(player.sink()->state(), QAudio::ActiveState);
+    }
+    QFile::remove(path);
+    player.play(path.toStdString());
+    QVERIFY(player.samples().isEmpty());
+    QVERIFY(player.sink() == nullptr || player.sink()->state() == QAudio::StoppedState);
+}
+
+void QtSoundPlayerTest::shotsInQuickSuccessionEachStopTheOneBefore()
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/schuss.wav";
+    writeWave(path, 32000, 16000);
+    qtbackend::QtSoundPlayer player;
+    int alerts = 0;
+    player.setFallback([&alerts] { ++alerts; });
+
+    // Releases with no event between them, then with the event loop running between them.
+    for (int i = 0; i < 200; ++i) {
+        player.play(path.toStdString());
+    }
+    for (int i = 0; i < 200; ++i) {
+        player.play(path.toStdString());
+        QTest::qWait(1);
+    }
+    QCOMPARE(player.samples().size(), 32000);
+    if (haveAudioDevice()) {
+        QCOMPARE(alerts, 0);
+        QCOMPARE(player.sink()->state(), QAudio::ActiveState);
+    } else {
+        QCOMPARE(alerts, 400);
+    }
 }
 
 QTEST_MAIN(QtSoundPlayerTest)

@@ -6,6 +6,9 @@
 #include "range/RangeWindow.h"
 
 #include <QTest>
+#include <QWindow>
+
+#include <map>
 
 #include <memory>
 #include <string>
@@ -83,6 +86,8 @@ private slots:
     void aCoveringElementTakesThePressOverTheRearSight_data();
     void aCoveringElementTakesThePressOverTheRearSight();
     void pressWhereBothSightsOverlapReachesTheRingFrontSight();
+    void aPressOnAButtonBelongsToTheButtonForTheWholeHold_data();
+    void aPressOnAButtonBelongsToTheButtonForTheWholeHold();
     void focusStartsOnLadenAndTabMovesBetweenTheButtons();
     void disabledLadenIgnoresClicks();
     void aKeyRightAfterTheFifthLoadChangesNothing_data();
@@ -248,6 +253,91 @@ void RangeWindowWidgetTest::pressWhereBothSightsOverlapReachesTheRingFrontSight(
     QCOMPARE(r.model.diopter.rect(), rear);
     QCOMPARE(r.model.ringkorn.rect(), ring);
     QCOMPARE(r.sound.played.size(), 1u);
+}
+
+void RangeWindowWidgetTest::aPressOnAButtonBelongsToTheButtonForTheWholeHold_data()
+{
+    // Steps through the window, as the window system delivers them to whatever holds the mouse:
+    // "L+" presses the left button, "R-" releases the right one, "move" moves while held.
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("disableLaden");
+    QTest::addColumn<bool>("clicks");
+    for (const char *button : {"cmdNeu", "cmdLaden"}) {
+        QTest::addRow("right on %s", button) << button << "R+ move R-" << false << false;
+        QTest::addRow("middle on %s", button) << button << "M+ move M-" << false << false;
+        QTest::addRow("left and right on %s, left let go first", button)
+            << button << "L+ R+ move L- move R-" << false << true;
+        QTest::addRow("right and left on %s, right let go first", button)
+            << button << "R+ L+ move R- L-" << false << true;
+    }
+    QTest::newRow("left on disabled cmdLaden") << "cmdLaden"
+                                               << "L+ move L-" << true << false;
+}
+
+void RangeWindowWidgetTest::aPressOnAButtonBelongsToTheButtonForTheWholeHold()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, steps);
+    QFETCH(bool, disableLaden);
+    QFETCH(bool, clicks);
+    Range r;
+    guitest::showActive(r.widget);
+    QWindow *window = r.widget.windowHandle();
+    for (int i = disableLaden ? 5 : 1; i > 0; --i) {
+        r.load();
+    }
+    QCOMPARE(r.widget.button("cmdLaden")->isEnabled(), !disableLaden);
+    // The rear sight dragged down under both buttons: 0..150 across, 440..590 down.
+    r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
+    r.drag(QPoint(192 + 5, 160 + 75), QPoint(0 + 5, 440 + 75));
+    const toolkit::TwipRect under = r.model.diopter.rect();
+    QCOMPARE(under, (toolkit::TwipRect{0, 440 * 15, 2250, 2250}));
+    const int shotCount = r.model.state().shotCount;
+
+    qtbackend::FormButton *pressed = r.widget.button(button.toStdString());
+    const QPoint on = pressed->geometry().topLeft() + QPoint(12, 16);
+    QVERIFY(under.contains(on.x() * 15.0f, on.y() * 15.0f));
+    int clicked = 0;
+    connect(pressed, &QPushButton::clicked, this, [&clicked] { ++clicked; });
+    const std::map<QChar, Qt::MouseButton> buttons = {
+        {'L', Qt::LeftButton}, {'R', Qt::RightButton}, {'M', Qt::MiddleButton}};
+    for (const QString &step : steps.split(' ')) {
+        if (step == "move") {
+            QTest::mouseMove(window, QPoint(400, 200));
+        } else if (step.endsWith('+')) {
+            QTest::mousePress(window, buttons.at(step[0]), {}, on);
+        } else {
+            QTest::mouseRelease(window, buttons.at(step[0]), {}, on);
+        }
+    }
+
+    // Only the left button clicked; no sight took a press, so no sight is held or moved.
+    QCOMPARE(clicked, clicks ? 1 : 0);
+    QVERIFY(!r.model.state().ringDrag);
+    QVERIFY(!r.model.state().diopterDrag);
+    QCOMPARE(r.sound.played.size(), 1u);
+    if (!clicks) {
+        QCOMPARE(r.model.diopter.rect(), under);
+        QCOMPARE(r.model.state().shotCount, shotCount);
+    }
+
+    // And none follows the pointer afterwards: with a load if the click took the sights away,
+    // the rear sight is shown again and the pointer passes over both sights with no button held.
+    if (!r.model.ringkorn.Visible()) {
+        r.load();
+    }
+    if (!r.model.diopter.Visible()) {
+        r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
+    }
+    const toolkit::TwipRect ring = r.model.ringkorn.rect();
+    const toolkit::TwipRect rear = r.model.diopter.rect();
+    for (const QPoint &to :
+         {QPoint(426, 322), QPoint(197, 235), QPoint(50, 500), QPoint(600, 300)}) {
+        QTest::mouseMove(window, to);
+    }
+    QCOMPARE(r.model.ringkorn.rect(), ring);
+    QCOMPARE(r.model.diopter.rect(), rear);
 }
 
 void RangeWindowWidgetTest::focusStartsOnLadenAndTabMovesBetweenTheButtons()
