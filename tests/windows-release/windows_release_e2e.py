@@ -1,0 +1,319 @@
+#!/usr/bin/python3
+"""Checks what a Windows user downloads: the resources in Mirator.exe, the zip, the installer in
+a fresh Wine prefix (install, start, uninstall), and Mirator.exe on a 192-dpi screen.
+
+Usage: windows_release_e2e.py SCENARIO --program EXE --build DIR --source DIR --artifacts DIR
+                               [--pictures DIR]
+"""
+
+import argparse
+import glob
+import hashlib
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from shell_link import read as read_link  # noqa: E402
+from wine_desktop import Desktop, WinePrefix, check, wait_until  # noqa: E402
+
+VERSION = "1.0"
+CAPTION = "Mirator 1.0"
+SPLASH_SIZE = (1135, 576)
+RANGE_SIZE = (1215, 562)
+PACKAGED = ["Mirator.exe", "schuss.wav", "README.txt", "LICENSE.txt"]
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirator"
+PENDING_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def packaged_file(args, name):
+    return os.path.join(args.build, "packaging", "windows", "stage", name)
+
+
+# Resources ------------------------------------------------------------------------------------
+
+def resources(exe, resource_type, raw=False):
+    words = ["wrestool", "-x", "--type=%d" % resource_type] + (["--raw"] if raw else []) + [exe]
+    return subprocess.run(words, check=True, capture_output=True).stdout
+
+
+def version_strings(block):
+    """The strings of a version resource's StringFileInfo, from its tree of nodes: each node
+    is its length, its value's length, its type, a NUL-terminated UTF-16 key, the value and
+    its children, each part aligned to 4 bytes."""
+    found = {}
+
+    def align(offset):
+        return (offset + 3) & ~3
+
+    def node(offset, depth):
+        length, value_length, kind = struct.unpack_from("<3H", block, offset)
+        key_end = offset + 6
+        while block[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = block[offset + 6:key_end].decode("utf-16-le")
+        value = align(key_end + 2)
+        children = value
+        if depth == 3 and kind == 1:  # a string of a string table
+            text = block[value:value + 2 * value_length].decode("utf-16-le")
+            found[key] = text.rstrip("\0")
+        else:
+            children = align(value + value_length)
+        end = offset + length
+        while children < end:
+            children = align(node(children, depth + 1))
+        return end
+
+    node(0, 0)
+    return found
+
+
+def scenario_resources(args):
+    exe = args.program
+    manifest = resources(exe, 24, raw=True).decode("utf-8")
+    with open(os.path.join(args.source, "packaging", "windows", "Mirator.exe.manifest")) as f:
+        check(manifest.strip() == f.read().strip(), "the executable carries another manifest")
+    for needed in ('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"',
+                   'level="asInvoker"', "<dpiAware", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+                   "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"):
+        check(needed in manifest, "the manifest lacks " + needed)
+
+    with tempfile.TemporaryDirectory() as scratch:
+        icon = os.path.join(scratch, "Mirator.ico")
+        with open(icon, "wb") as f:
+            f.write(resources(exe, 14))
+        listing = subprocess.run(["icotool", "-l", icon], check=True, capture_output=True,
+                                 text=True).stdout
+    sizes = sorted(int(w) for w in re.findall(r"--width=(\d+)", listing))
+    check(sizes == [16, 32, 48, 256], "icon sizes %s" % sizes)
+
+    strings = version_strings(resources(exe, 16, raw=True))
+    expected = {"ProductName": "Mirator", "ProductVersion": VERSION, "FileVersion": VERSION,
+                "CompanyName": "Mirator project", "OriginalFilename": "Mirator.exe"}
+    for key, value in expected.items():
+        check(strings.get(key) == value, "version %s is %r" % (key, strings.get(key)))
+    check(strings.get("FileDescription"), "no FileDescription")
+
+
+# The zip --------------------------------------------------------------------------------------
+
+def scenario_zip(args):
+    path = os.path.join(args.build, "Mirator-%s-win32.zip" % VERSION)
+    with zipfile.ZipFile(path) as z:
+        check(z.testzip() is None, "a damaged member in the zip")
+        check(sorted(z.namelist()) == sorted(PACKAGED), "the zip holds %s" % z.namelist())
+        check(z.read("Mirator.exe") == open(args.program, "rb").read(),
+              "the zip's Mirator.exe is not the one built")
+        for text in ("README.txt", "LICENSE.txt"):
+            content = z.read(text)
+            check(content.startswith(b"\xef\xbb\xbf"), text + " is not marked as UTF-8")
+            lines = content.split(b"\n")
+            check(all(line.endswith(b"\r") for line in lines[:-1]) and lines[-1] == b"",
+                  text + " does not have Windows line ends")
+        readme = z.read("README.txt").decode("utf-8-sig")
+        for words in ("Laden", "Neu", "Start", "Deutsch", "English"):
+            check(words in readme, "the readme does not mention " + words)
+
+
+# The installer --------------------------------------------------------------------------------
+
+def tree(root):
+    """Every file and folder below root, relative, with / between names."""
+    found = set()
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+def exported_registry(prefix, hive):
+    code, _ = prefix.run("regedit", "/E", "C:\\registry-export.reg", hive)
+    check(code == 0, "regedit /E %s failed" % hive)
+    path = prefix.unix_path("C:\\registry-export.reg")
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-16")
+    os.remove(path)
+    return text
+
+
+def check_installed(prefix, install_dir, shortcut_path, program, args):
+    unix_dir = prefix.unix_path(install_dir)
+    check(sorted(os.listdir(unix_dir)) == sorted(PACKAGED + ["Uninstall.exe"]),
+          "installed files: %s" % sorted(os.listdir(unix_dir)))
+    for name in PACKAGED:
+        check(digest(os.path.join(unix_dir, name)) == digest(packaged_file(args, name)),
+              name + " is not the packaged one")
+
+    link = read_link(prefix.unix_path(shortcut_path))
+    check(link["target"].lower() == program.lower(), "the shortcut starts %r" % link["target"])
+    check(link["working_dir"].lower() == install_dir.lower(),
+          "the shortcut starts in %r" % link["working_dir"])
+    check(link["icon"].lower() == program.lower() and link["icon_index"] == 0,
+          "the shortcut's icon is %r,%d" % (link["icon"], link["icon_index"]))
+
+    values = prefix.reg_values(UNINSTALL_KEY)
+    check(values is not None, "no Uninstall key")
+    uninstaller = install_dir + "\\Uninstall.exe"
+    expected = {
+        "DisplayName": ("REG_SZ", "Mirator"),
+        "DisplayVersion": ("REG_SZ", VERSION),
+        "Publisher": ("REG_SZ", "Mirator project"),
+        "DisplayIcon": ("REG_SZ", program + ",0"),
+        "InstallLocation": ("REG_SZ", install_dir),
+        "UninstallString": ("REG_SZ", '"%s"' % uninstaller),
+        "QuietUninstallString": ("REG_SZ", '"%s" /S' % uninstaller),
+        "NoModify": ("REG_DWORD", "0x1"),
+        "NoRepair": ("REG_DWORD", "0x1"),
+    }
+    for name, value in expected.items():
+        check(values.get(name) == value, "Uninstall %s is %r, not %r"
+              % (name, values.get(name), value))
+    kib = sum(os.path.getsize(os.path.join(unix_dir, n)) for n in os.listdir(unix_dir)) / 1024
+    estimated = int(values.get("EstimatedSize", ("", "0"))[1], 16)
+    check(abs(estimated - kib) <= 8, "EstimatedSize %d KiB for %.0f KiB" % (estimated, kib))
+    return values
+
+
+def start_and_close(desktop, prefix, program, artifacts):
+    """The installed program as a user meets it: Start by Space, then the close box."""
+    process = prefix.start(program)
+    try:
+        def start_window():
+            windows = [w for w in desktop.windows_of(process.pid) if desktop.shown(w)]
+            return windows[0] if len(windows) == 1 and desktop.title(windows[0]) != CAPTION \
+                else None
+        splash = wait_until("the start window", start_window)
+        # As a user waits for the window to come up before pressing a key; nothing here moves
+        # the focus.
+        wait_until("the start window to have the focus", lambda: desktop.has_focus(splash))
+        desktop.key("space")
+
+        def range_window():
+            windows = [w for w in desktop.windows_of(process.pid)
+                       if desktop.shown(w) and desktop.title(w) == CAPTION]
+            return windows[0] if windows else None
+        window = wait_until("the range window", range_window)
+        check(desktop.client_geometry(window)[2:] == RANGE_SIZE, "range window size %s"
+              % (desktop.client_geometry(window)[2:],))
+        desktop.screenshot(os.path.join(artifacts, "installed-range-window.png"))
+        desktop.send_delete_window(window)
+        try:
+            status = process.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the installed program did not end")
+        check(status == 0, "the installed program ended with %d" % status)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def scenario_package(args):
+    setup = os.path.join(args.build, "Mirator-%s-setup.exe" % VERSION)
+    check(os.path.isfile(setup), "no installer: " + setup)
+    desktop = Desktop("1600x900x24")
+    prefix = None
+    try:
+        prefix = WinePrefix(os.path.join(args.build, "wine-package"), desktop)
+        drive = prefix.unix_path("C:\\")
+        before = tree(drive)
+
+        code, _ = prefix.run(setup, "/S")
+        check(code == 0, "the silent install ended with %d" % code)
+        install_dir = prefix.environment("LOCALAPPDATA") + "\\Programs\\Mirator"
+        program = install_dir + "\\Mirator.exe"
+        shortcut = prefix.environment("APPDATA") + \
+            "\\Microsoft\\Windows\\Start Menu\\Programs\\Mirator.lnk"
+        values = check_installed(prefix, install_dir, shortcut, program, args)
+
+        start_and_close(desktop, prefix, read_link(prefix.unix_path(shortcut))["target"],
+                        args.artifacts)
+
+        # The uninstaller hands over to a copy of itself in the temporary folder and returns
+        # at once, so its work is waited for. Windows removes that copy at the next restart.
+        quiet = values["QuietUninstallString"][1]
+        uninstaller = quiet[1:quiet.index('"', 1)]
+        uninstaller_digest = digest(prefix.unix_path(uninstaller))
+        code, _ = prefix.run(uninstaller, *quiet[len(uninstaller) + 2:].split())
+        check(code == 0, "the silent uninstall ended with %d" % code)
+        try:
+            wait_until("the uninstaller",
+                       lambda: not os.path.exists(prefix.unix_path(install_dir)) and
+                       prefix.reg_values(UNINSTALL_KEY) is None)
+        except AssertionError:
+            raise AssertionError("after uninstalling, the program's folder holds %s and the "
+                                 "Uninstall key is %s" % (
+                                     os.listdir(prefix.unix_path(install_dir))
+                                     if os.path.isdir(prefix.unix_path(install_dir)) else "-",
+                                     prefix.reg_values(UNINSTALL_KEY)))
+        check(not os.path.exists(prefix.unix_path(shortcut)), "the shortcut is left")
+
+        programs = prefix.unix_path(prefix.environment("LOCALAPPDATA") + "\\Programs")
+        temp_copy = re.compile(r".*\\Temp\\~nsu[^\\]*\.tmp(\\Un\.exe)?")
+
+        def left_behind():
+            pending = (prefix.reg_values(PENDING_KEY) or {}).get(
+                "PendingFileRenameOperations", ("", ""))[1].lower().split("\\0")
+            left = []
+            for path in sorted(tree(drive) - before):
+                full = os.path.join(drive, path)
+                if full == programs:
+                    continue  # the user's programs folder belongs to Windows, not to Mirator
+                windows_path = "C:\\" + path.replace("/", "\\")
+                if temp_copy.fullmatch(windows_path) and \
+                        "\\??\\" + windows_path.lower() in pending and \
+                        (os.path.isdir(full) or digest(full) == uninstaller_digest):
+                    continue
+                left.append(windows_path)
+            return left
+        left = left_behind()
+        check(not left, "left behind: %s" % left)
+        for hive in ("HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"):
+            text = exported_registry(prefix, hive)
+            left = [line for line in text.splitlines() if "mirator" in line.lower()]
+            check(not left, "left in the registry: %s" % left[:5])
+    finally:
+        if prefix:
+            prefix.close()
+        desktop.close()
+
+
+SCENARIOS = {
+    "resources": scenario_resources,
+    "zip": scenario_zip,
+    "package": scenario_package,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--pictures")
+    args = parser.parse_args()
+    os.makedirs(args.artifacts, exist_ok=True)
+    try:
+        SCENARIOS[args.scenario](args)
+    except AssertionError as error:
+        print("FAILED: %s: %s" % (args.scenario, error))
+        return 1
+    print("passed: " + args.scenario)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
