@@ -1,6 +1,6 @@
 // Drag and shot through the real form widget: each sample is the handler plus the repaint of
 // what changed, as the event loop does it. Run at QT_SCALE_FACTOR=1 and 2 by bench/run.sh.
-#include "shell/ShootingWindow.h"
+#include "qt/ShootingWindow.h"
 
 #include "qt/LazySoundPlayer.h"
 #include "range/RangeWindow.h"
@@ -84,8 +84,8 @@ int main(int argc, char **argv)
 
     // The sound path as the program has it: the first shot loads the module from the build folder.
     qtbackend::LazySoundPlayer sound(MIRATOR_SOUND_DIR);
-    shell::ShootingWindow window(std::make_unique<range::RangeWindow>(sound, MIRATOR_SOUND_DIR));
-    range::RangeWindow &range = window.model();
+    range::RangeWindow range(sound, MIRATOR_SOUND_DIR);
+    qtbackend::ShootingWindow window(range);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::fputs("window not exposed\n", stderr);

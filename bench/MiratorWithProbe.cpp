@@ -1,7 +1,7 @@
 // The program as it ships, with the first-paint probe linked in.
-#include "shell/Startup.h"
+#include "qt/Startup.h"
 
 int main(int argc, char **argv)
 {
-    return shell::startMirator(argc, argv);
+    return qtbackend::startMirator(argc, argv);
 }

@@ -4,8 +4,8 @@
 
 namespace shell {
 
-Program::Program(range::SoundPlayer &sound, std::string programFolder)
-    : m_sound(sound), m_programFolder(std::move(programFolder))
+Program::Program(WindowHost &host, range::SoundPlayer &sound, std::string programFolder)
+    : m_host(host), m_sound(sound), m_programFolder(std::move(programFolder))
 {
 }
 
@@ -19,65 +19,66 @@ Program::~Program()
 
 void Program::start()
 {
-    if (m_frmSplash) {
+    if (m_frmSplash || m_splashModel) {
         return;
     }
-    m_frmSplash = std::make_unique<SplashWindow>(std::make_unique<SplashForm>());
-    m_frmSplash->model().cmdStart.Click = [this] { cmdStart_Click(); };
+    m_splashModel = std::make_unique<SplashForm>();
+    m_splashModel->cmdStart.Click = [this] { cmdStart_Click(); };
     // The system may close the splash window before Start; it has no handler of its own.
-    m_frmSplash->closeRequested = [this] {
-        closeWindow(std::move(m_frmSplash));
-        endIfNoWindowLeft();
-    };
+    m_frmSplash = m_host.createSplashWindow(*m_splashModel, [this] { splashClosedBySystem(); });
     m_frmSplash->showCentred();
 }
 
 void Program::cmdStart_Click()
 {
     if (m_frmSplash) {
-        m_frmSplash->hideForGood();
+        m_frmSplash->hideWindow();
     }
     if (!m_frmShooting) {
-        m_frmShooting = std::make_unique<ShootingWindow>(
-            std::make_unique<range::RangeWindow>(m_sound, m_programFolder));
-        m_frmShooting->closeRequested = [this] { Form_QueryUnload(); };
+        m_rangeModel = std::make_unique<range::RangeWindow>(m_sound, m_programFolder);
+        m_frmShooting = m_host.createRangeWindow(*m_rangeModel, [this] { Form_QueryUnload(); });
     }
-    m_frmShooting->show();
+    m_frmShooting->showAtDefaultPlace();
 }
 
 void Program::Form_QueryUnload()
 {
-    closeWindow(std::move(m_frmSplash));
-    closeWindow(std::move(m_frmShooting));
+    closeWindow(m_frmSplash);
+    closeWindow(m_frmShooting);
     endIfNoWindowLeft();
 }
 
 void Program::requestClose()
 {
     if (m_frmShooting) {
-        // Its close event raises Form_QueryUnload.
-        m_frmShooting->close();
-        return;
-    }
-    if (m_frmSplash) {
-        m_frmSplash->close();
+        Form_QueryUnload();
+    } else if (m_frmSplash) {
+        splashClosedBySystem();
     }
 }
 
-void Program::closeWindow(std::unique_ptr<qtbackend::FormWidget> &&window)
+void Program::splashClosedBySystem()
+{
+    closeWindow(m_frmSplash);
+    endIfNoWindowLeft();
+}
+
+void Program::closeWindow(std::unique_ptr<ShellWindow> &window)
 {
     if (!window) {
         return;
     }
-    window->closeRequested = nullptr;
-    window->hide();
-    m_closed.push_back(std::move(window));
+    // The reference is cleared first, so a close request raised while closing finds nothing.
+    std::unique_ptr<ShellWindow> closing = std::move(window);
+    closing->closeWindow();
+    m_closed.push_back(std::move(closing));
 }
 
 void Program::endIfNoWindowLeft()
 {
-    if (!m_frmSplash && !m_frmShooting) {
-        emit lastWindowClosed();
+    if (!m_frmSplash && !m_frmShooting && !m_ended) {
+        m_ended = true;
+        m_host.endProgram();
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ShootingWindow.h"
-#include "SplashWindow.h"
+#include "ShellWindow.h"
+#include "SplashForm.h"
+#include "WindowHost.h"
 
+#include "range/RangeWindow.h"
 #include "range/SoundPlayer.h"
-
-#include <QObject>
 
 #include <memory>
 #include <string>
@@ -14,14 +14,16 @@
 namespace shell {
 
 // The program's two windows, each created at most once, and the handlers that open and close
-// them. The program runs while one of its windows exists, shown or hidden.
-class Program : public QObject
+// them. The program runs while one of its windows exists, shown or hidden. Nothing here knows a
+// window toolkit: the host makes and shows the windows.
+class Program
 {
-    Q_OBJECT
-
 public:
-    Program(range::SoundPlayer &sound, std::string programFolder);
-    ~Program() override;
+    Program(WindowHost &host, range::SoundPlayer &sound, std::string programFolder);
+    ~Program();
+
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
 
     // Creates frmSplash and shows it, centred; nothing else happens at start.
     void start();
@@ -33,23 +35,29 @@ public:
     // same way as the range window's close box, or closes the splash window before Start.
     void requestClose();
 
-    SplashWindow *frmSplash() const { return m_frmSplash.get(); }
-    ShootingWindow *frmShooting() const { return m_frmShooting.get(); }
-
-signals:
-    void lastWindowClosed();
+    ShellWindow *frmSplash() const { return m_frmSplash.get(); }
+    ShellWindow *frmShooting() const { return m_frmShooting.get(); }
+    // The windows' models; they live as long as the program.
+    SplashForm *splashModel() const { return m_splashModel.get(); }
+    range::RangeWindow *rangeModel() const { return m_rangeModel.get(); }
 
 private:
-    void closeWindow(std::unique_ptr<qtbackend::FormWidget> &&window);
+    void closeWindow(std::unique_ptr<ShellWindow> &window);
+    void splashClosedBySystem();
     void endIfNoWindowLeft();
 
+    WindowHost &m_host;
     range::SoundPlayer &m_sound;
     std::string m_programFolder;
-    // A closed window is hidden at once and destroyed with the program, which ends right after:
-    // the range window's close runs inside that window's own close event.
-    std::vector<std::unique_ptr<qtbackend::FormWidget>> m_closed;
-    std::unique_ptr<SplashWindow> m_frmSplash;
-    std::unique_ptr<ShootingWindow> m_frmShooting;
+    bool m_ended = false;
+    // Declared before the windows, so that every window goes before the model it shows.
+    std::unique_ptr<SplashForm> m_splashModel;
+    std::unique_ptr<range::RangeWindow> m_rangeModel;
+    // A closed window is gone from the screen at once; the object goes with the program, which
+    // ends right after: the range window is closed from inside its own close request.
+    std::vector<std::unique_ptr<ShellWindow>> m_closed;
+    std::unique_ptr<ShellWindow> m_frmSplash;
+    std::unique_ptr<ShellWindow> m_frmShooting;
 };
 
 } // namespace shell

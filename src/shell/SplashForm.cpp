@@ -1,6 +1,6 @@
 #include "SplashForm.h"
 
-#include "pictures/PictureTable.h"
+#include "pictures/PictureNames.h"
 
 #include <string>
 

@@ -2,6 +2,9 @@
 
 #include "pictures/PictureTable.h"
 #include "qt/FormButton.h"
+#include "qt/QtWindowHost.h"
+#include "qt/ShootingWindow.h"
+#include "qt/SplashWindow.h"
 #include "shell/Program.h"
 
 #include <QScreen>
@@ -29,17 +32,27 @@ QWidgetList visibleWindows()
 struct Started
 {
     guitest::FakeSoundPlayer sound;
-    shell::Program program{sound, "/opt/mirator"};
-    QSignalSpy ended{&program, &shell::Program::lastWindowClosed};
+    qtbackend::QtWindowHost host;
+    shell::Program program{host, sound, "/opt/mirator"};
+    QSignalSpy ended{&host, &qtbackend::QtWindowHost::lastWindowClosed};
 
     Started() { program.start(); }
 
+    qtbackend::SplashWindow *splash() const
+    {
+        return dynamic_cast<qtbackend::SplashWindow *>(program.frmSplash());
+    }
+    qtbackend::ShootingWindow *range() const
+    {
+        return dynamic_cast<qtbackend::ShootingWindow *>(program.frmShooting());
+    }
+
     void pressStart()
     {
-        QVERIFY(QTest::qWaitForWindowExposed(program.frmSplash()));
-        QTest::keyClick(program.frmSplash()->button("cmdStart"), Qt::Key_Space);
-        QVERIFY(program.frmShooting() != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(program.frmShooting()));
+        QVERIFY(QTest::qWaitForWindowExposed(splash()));
+        QTest::keyClick(splash()->button("cmdStart"), Qt::Key_Space);
+        QVERIFY(range() != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(range()));
     }
 };
 
@@ -66,7 +79,7 @@ private slots:
 void ProgramTest::startShowsOnlyTheSplashWindowCentredWithStartFocused()
 {
     Started s;
-    shell::SplashWindow *splash = s.program.frmSplash();
+    qtbackend::SplashWindow *splash = s.splash();
     QVERIFY(splash != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QCOMPARE(visibleWindows(), QWidgetList{splash});
@@ -95,7 +108,7 @@ void ProgramTest::startShowsOnlyTheSplashWindowCentredWithStartFocused()
 void ProgramTest::splashWindowShowsTheBannerAboveStart()
 {
     Started s;
-    shell::SplashWindow *splash = s.program.frmSplash();
+    qtbackend::SplashWindow *splash = s.splash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     const QImage banner = pictures::decodePicture(pictures::kBanner).image;
     const QImage grab = guitest::grabbed(*splash);
@@ -116,10 +129,10 @@ void ProgramTest::splashWindowShowsTheBannerAboveStart()
 void ProgramTest::clickingTheBannerDoesNothing()
 {
     Started s;
-    QVERIFY(QTest::qWaitForWindowExposed(s.program.frmSplash()));
-    QTest::mouseClick(s.program.frmSplash(), Qt::LeftButton, {}, QPoint(560, 250));
-    QTest::mouseDClick(s.program.frmSplash(), Qt::LeftButton, {}, QPoint(560, 250));
-    QVERIFY(s.program.frmSplash()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(s.splash()));
+    QTest::mouseClick(s.splash(), Qt::LeftButton, {}, QPoint(560, 250));
+    QTest::mouseDClick(s.splash(), Qt::LeftButton, {}, QPoint(560, 250));
+    QVERIFY(s.splash()->isVisible());
     QVERIFY(s.program.frmShooting() == nullptr);
     QCOMPARE(s.ended.count(), 0);
 }
@@ -136,7 +149,7 @@ void ProgramTest::startHidesTheSplashAndShowsTheRangeWindow()
 {
     QFETCH(QString, how);
     Started s;
-    shell::SplashWindow *splash = s.program.frmSplash();
+    qtbackend::SplashWindow *splash = s.splash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     qtbackend::FormButton *start = splash->button("cmdStart");
     if (how == "mouse") {
@@ -145,10 +158,10 @@ void ProgramTest::startHidesTheSplashAndShowsTheRangeWindow()
         QTest::keyClick(start, how == "space" ? Qt::Key_Space : Qt::Key_Return);
     }
 
-    shell::ShootingWindow *range = s.program.frmShooting();
+    qtbackend::ShootingWindow *range = s.range();
     QVERIFY(range != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(range));
-    QCOMPARE(s.program.frmSplash(), splash);
+    QCOMPARE(s.splash(), splash);
     QVERIFY(!splash->isVisible());
     QCOMPARE(visibleWindows(), QWidgetList{range});
     QCOMPARE(range->windowTitle(), QStringLiteral("Mirator 1.0"));
@@ -168,12 +181,12 @@ void ProgramTest::secondStartCreatesNoSecondRangeWindow()
 {
     Started s;
     s.pressStart();
-    shell::ShootingWindow *range = s.program.frmShooting();
+    qtbackend::ShootingWindow *range = s.range();
     QTest::mouseClick(range->button("cmdLaden"), Qt::LeftButton);
 
     s.program.cmdStart_Click();
-    QCOMPARE(s.program.frmShooting(), range);
-    QVERIFY(!s.program.frmSplash()->isVisible());
+    QCOMPARE(s.range(), range);
+    QVERIFY(!s.splash()->isVisible());
     QVERIFY(range->isVisible());
     QCOMPARE(range->model().state().shotCount, 1);
     QCOMPARE(visibleWindows(), QWidgetList{range});
@@ -183,7 +196,7 @@ void ProgramTest::resizingTheRangeWindowMovesAndScalesNothing()
 {
     Started s;
     s.pressStart();
-    shell::ShootingWindow *range = s.program.frmShooting();
+    qtbackend::ShootingWindow *range = s.range();
     const QRect laden = range->button("cmdLaden")->geometry();
     const QImage before = guitest::grabbed(*range);
 
@@ -216,7 +229,7 @@ void ProgramTest::closingTheRangeWindowClosesBothWindowsOnce()
     QFETCH(QString, how);
     Started s;
     s.pressStart();
-    shell::ShootingWindow *range = s.program.frmShooting();
+    qtbackend::ShootingWindow *range = s.range();
     if (how == "close") {
         QVERIFY(range->close());
     } else if (how == "request") {
@@ -251,9 +264,9 @@ void ProgramTest::closeRequestBeforeStartEndsWithoutARangeWindow()
 {
     QFETCH(bool, fromWindowSystem);
     Started s;
-    QVERIFY(QTest::qWaitForWindowExposed(s.program.frmSplash()));
+    QVERIFY(QTest::qWaitForWindowExposed(s.splash()));
     if (fromWindowSystem) {
-        QVERIFY(s.program.frmSplash()->close());
+        QVERIFY(s.splash()->close());
     } else {
         s.program.requestClose();
     }

@@ -1,4 +1,4 @@
-#include "shell/TerminationNotifier.h"
+#include "qt/TerminationNotifier.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,8 +25,8 @@ void TerminationNotifierTest::signalBecomesOneRequestOnTheEventLoop_data()
 void TerminationNotifierTest::signalBecomesOneRequestOnTheEventLoop()
 {
     QFETCH(int, signal);
-    shell::TerminationNotifier notifier;
-    QSignalSpy requested(&notifier, &shell::TerminationNotifier::terminationRequested);
+    qtbackend::TerminationNotifier notifier;
+    QSignalSpy requested(&notifier, &qtbackend::TerminationNotifier::terminationRequested);
 
     QCOMPARE(std::raise(signal), 0);
     // Nothing happens inside the signal handler; the request arrives through the event loop.

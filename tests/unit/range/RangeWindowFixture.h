@@ -14,6 +14,19 @@
 
 namespace rangetest {
 
+// The folder and the name are joined with the platform's separator and nothing else.
+#ifdef _WIN32
+inline constexpr const char *kProgramFolder = "C:\\Mirator";
+inline constexpr const char *kSoundInFolder = "C:\\Mirator\\schuss.wav";
+inline constexpr const char *kFolderEndingInSeparator = "E:\\";
+inline constexpr const char *kSoundAfterTwoSeparators = "E:\\\\schuss.wav";
+#else
+inline constexpr const char *kProgramFolder = "/opt/mirator";
+inline constexpr const char *kSoundInFolder = "/opt/mirator/schuss.wav";
+inline constexpr const char *kFolderEndingInSeparator = "/media/stick/";
+inline constexpr const char *kSoundAfterTwoSeparators = "/media/stick//schuss.wav";
+#endif
+
 // Remembers every file it was asked to play; a test may also act at the moment of the call.
 class RecordingSoundPlayer : public range::SoundPlayer
 {
@@ -82,7 +95,7 @@ protected:
     }
 
     RecordingSoundPlayer sound;
-    range::RangeWindow window{sound, "/opt/mirator"};
+    range::RangeWindow window{sound, kProgramFolder};
 };
 
 } // namespace rangetest

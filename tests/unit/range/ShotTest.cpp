@@ -182,19 +182,21 @@ TEST_F(Shot, everyReleasePlaysTheShotSoundFromTheProgramFolderOnce)
     release();
     release();
     EXPECT_EQ(sound.played,
-              (std::vector<std::string>{"/opt/mirator/schuss.wav", "/opt/mirator/schuss.wav"}));
-    EXPECT_EQ(range::RangeWindow::soundFileName("/opt/mirator"), "/opt/mirator/schuss.wav");
+              (std::vector<std::string>{rangetest::kSoundInFolder, rangetest::kSoundInFolder}));
+    EXPECT_EQ(range::RangeWindow::soundFileName(rangetest::kProgramFolder),
+              rangetest::kSoundInFolder);
 }
 
 TEST_F(Shot, aFolderEndingInASeparatorGivesTwoSeparatorsInARow)
 {
-    EXPECT_EQ(range::RangeWindow::soundFileName("/media/stick/"), "/media/stick//schuss.wav");
+    EXPECT_EQ(range::RangeWindow::soundFileName(rangetest::kFolderEndingInSeparator),
+              rangetest::kSoundAfterTwoSeparators);
 
     rangetest::RecordingSoundPlayer rootSound;
-    range::RangeWindow atRoot(rootSound, "/");
+    range::RangeWindow atRoot(rootSound, rangetest::kFolderEndingInSeparator);
     atRoot.cmdLaden_Click();
     atRoot.diopter_MouseUp(kLeft, 0, 0, 0);
-    EXPECT_EQ(rootSound.played, (std::vector<std::string>{"//schuss.wav"}));
+    EXPECT_EQ(rootSound.played, (std::vector<std::string>{rangetest::kSoundAfterTwoSeparators}));
 }
 
 TEST_F(Shot, theSoundStartsBeforeAnyMeasureIsTaken)

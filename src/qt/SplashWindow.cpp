@@ -1,16 +1,15 @@
 #include "SplashWindow.h"
 
-#include "qt/TaskbarHint.h"
+#include "TaskbarHint.h"
 
 #include <QScreen>
 
-namespace shell {
+namespace qtbackend {
 
 // FramelessWindowHint drops title bar and frame; Qt::Tool and the taskbar hint keep the window
 // out of the taskbar.
-SplashWindow::SplashWindow(std::unique_ptr<SplashForm> model)
-    : FormWidget(model->form(), nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_model(std::move(model))
+SplashWindow::SplashWindow(shell::SplashForm &model)
+    : FormWidget(model.form(), nullptr, Qt::Tool | Qt::FramelessWindowHint), m_model(model)
 {
     setFixedSize(size());
 }
@@ -25,7 +24,7 @@ void SplashWindow::showCentred()
     show();
 }
 
-void SplashWindow::hideForGood()
+void SplashWindow::hideWindow()
 {
     hide();
     // The native window and its backing store would hold a full window of pixels that is never
@@ -33,4 +32,10 @@ void SplashWindow::hideForGood()
     destroy();
 }
 
-} // namespace shell
+void SplashWindow::closeWindow()
+{
+    closeRequested = nullptr;
+    hide();
+}
+
+} // namespace qtbackend

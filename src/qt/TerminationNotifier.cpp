@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace shell {
+namespace qtbackend {
 
 namespace {
 
@@ -68,4 +68,4 @@ void TerminationNotifier::drain()
     emit terminationRequested();
 }
 
-} // namespace shell
+} // namespace qtbackend

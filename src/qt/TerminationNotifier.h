@@ -6,7 +6,7 @@
 
 class QSocketNotifier;
 
-namespace shell {
+namespace qtbackend {
 
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the event loop: the handler only writes a
 // byte to a pipe whose read end the loop watches. No thread, no polling.
@@ -27,4 +27,4 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-} // namespace shell
+} // namespace qtbackend

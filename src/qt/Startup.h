@@ -1,9 +1,9 @@
 #pragma once
 
-namespace shell {
+namespace qtbackend {
 
 // Everything main does: the application, the start window and the event loop. Returns the
 // program's exit status.
 int startMirator(int &argc, char **argv);
 
-} // namespace shell
+} // namespace qtbackend

@@ -1,0 +1,6 @@
+#include "qt/Startup.h"
+
+int main(int argc, char **argv)
+{
+    return qtbackend::startMirator(argc, argv);
+}

@@ -1,6 +1,0 @@
-#include "shell/Startup.h"
-
-int main(int argc, char **argv)
-{
-    return shell::startMirator(argc, argv);
-}

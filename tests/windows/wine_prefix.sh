@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Makes the Wine prefix of a build folder and keeps a Wine server running for it, so that the
+# tests start programs quickly and no Wine service inherits CTest's output.
+#   wine_prefix.sh BUILD_DIR
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/wine_env.sh" "$(cd "$1" && pwd)"
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i </dev/null >/dev/null 2>&1
+    wineserver -w </dev/null >/dev/null 2>&1
+    # No sound device messages on stderr.
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f </dev/null >/dev/null 2>&1
+    wineserver -w </dev/null >/dev/null 2>&1
+fi
+# A second persistent server for the same prefix exits at once.
+wineserver -p </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1
