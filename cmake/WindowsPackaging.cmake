@@ -48,8 +48,8 @@ function(mirator_add_windows_resources target)
   add_dependencies(${target} mirator_windows_icon)
 endfunction()
 
-# The target `package`: the zip and the installer, both holding target's executable, the shot
-# sound beside it, the readme and the licence.
+# The target `package`: the zip and the installer, both holding target's executable without its
+# symbols, the shot sound beside it, the readme and the licence.
 function(mirator_add_windows_package target sound)
   set(version ${PROJECT_VERSION})
   set(stage ${MIRATOR_WINDOWS_OUT_DIR}/stage)
@@ -67,7 +67,7 @@ function(mirator_add_windows_package target sound)
   add_custom_command(OUTPUT ${stage}/Mirator.exe ${stage}/schuss.wav ${stage}/README.txt
                             ${stage}/LICENSE.txt
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${stage}/Mirator.exe
+    COMMAND ${CMAKE_STRIP} --strip-all -o ${stage}/Mirator.exe $<TARGET_FILE:${target}>
     COMMAND ${CMAKE_COMMAND} -E copy ${sound} ${stage}/schuss.wav
     COMMAND ${CMAKE_COMMAND} -E copy ${texts} ${stage}
     DEPENDS ${target} ${sound} ${texts}
@@ -92,3 +92,8 @@ function(mirator_add_windows_package target sound)
   set(MIRATOR_WINDOWS_ZIP ${zip} PARENT_SCOPE)
   set(MIRATOR_WINDOWS_SETUP ${setup} PARENT_SCOPE)
 endfunction()
+
+if(TARGET mirator)
+  mirator_add_windows_resources(mirator)
+  mirator_add_windows_package(mirator ${MIRATOR_SOUND_FILE})
+endif()

@@ -3,7 +3,7 @@
 a fresh Wine prefix (install, start, uninstall), and Mirator.exe on a 192-dpi screen.
 
 Usage: windows_release_e2e.py SCENARIO --program EXE --build DIR --source DIR --artifacts DIR
-                               [--pictures DIR]
+                               [--pictures DIR] [--strip PROGRAM]
 """
 
 import argparse
@@ -108,13 +108,28 @@ def scenario_resources(args):
 
 # The zip --------------------------------------------------------------------------------------
 
+def without_timestamp(exe):
+    """The executable with the time of its making and the checksum over it blanked: strip
+    writes its own."""
+    header = struct.unpack_from("<I", exe, 0x3C)[0]
+    check(exe[header:header + 4] == b"PE\0\0", "not a PE file")
+    blanked = bytearray(exe)
+    for field in (header + 8, header + 24 + 64):  # TimeDateStamp, CheckSum
+        blanked[field:field + 4] = bytes(4)
+    return bytes(blanked)
+
+
 def scenario_zip(args):
     path = os.path.join(args.build, "Mirator-%s-win32.zip" % VERSION)
     with zipfile.ZipFile(path) as z:
         check(z.testzip() is None, "a damaged member in the zip")
         check(sorted(z.namelist()) == sorted(PACKAGED), "the zip holds %s" % z.namelist())
-        check(z.read("Mirator.exe") == open(args.program, "rb").read(),
-              "the zip's Mirator.exe is not the one built")
+        with tempfile.TemporaryDirectory() as scratch:
+            stripped = os.path.join(scratch, "Mirator.exe")
+            subprocess.run([args.strip, "--strip-all", "-o", stripped, args.program], check=True)
+            with open(stripped, "rb") as f:
+                check(without_timestamp(z.read("Mirator.exe")) == without_timestamp(f.read()),
+                      "the zip's Mirator.exe is not the one built, without its symbols")
         for text in ("README.txt", "LICENSE.txt"):
             content = z.read(text)
             check(content.startswith(b"\xef\xbb\xbf"), text + " is not marked as UTF-8")
@@ -304,6 +319,7 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--pictures")
+    parser.add_argument("--strip")
     args = parser.parse_args()
     os.makedirs(args.artifacts, exist_ok=True)
     try:
