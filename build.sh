@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Mirator, then builds and runs the program or every test.
 #   ./build.sh run    install what is missing, build (release) and start the program
-#   ./build.sh test   install what is missing, build and run every test, also under the sanitizers
+#   ./build.sh test   install what is missing, build and run every test, also under the sanitizers,
+#                     then build Mirator.exe for Windows and run its tests under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,9 +16,16 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick python3 python3-pil python3-xlib
 )
 
+# The Windows program: the 32-bit cross compiler (posix threads, for GoogleTest's std::mutex), the
+# GoogleTest sources to build with it, and 32-bit Wine under a window manager to run it.
+windows_packages=(
+    g++-mingw-w64-i686-posix googletest
+    wine wine32:i386 openbox
+)
+
 install_missing() {
     local missing=()
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi
@@ -25,6 +33,10 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    # wine32 is an i386 package; plain wine alone would bring the 64-bit Wine instead.
+    if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo[@]}" dpkg --add-architecture i386
+    fi
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
@@ -37,16 +49,21 @@ build() {
 
 case "${1:-}" in
 run)
-    install_missing
+    install_missing "${packages[@]}"
     build release
     exec ./build/release/mirator
     ;;
 test)
-    install_missing
+    install_missing "${packages[@]}"
     build release
     ctest --preset release
     build sanitize
     ctest --preset sanitize
+    install_missing "${windows_packages[@]}"
+    build windows
+    # The Wine prefix and its server exist before ctest lists the tests under Wine.
+    tests/windows/wine_prefix.sh build/windows
+    ctest --preset windows
     ;;
 *)
     echo "usage: $0 run|test" >&2
