@@ -1,32 +1,34 @@
 #!/usr/bin/python3
 """Checks what a Windows user downloads: the resources in Mirator.exe, the zip, the installer in
-a fresh Wine prefix (install, start, uninstall), and Mirator.exe on a 192-dpi screen.
+a fresh Wine prefix (install, start, uninstall), and Mirator.exe on a 192-dpi screen. Drives the
+program with the helpers of the Wine end-to-end tests.
 
 Usage: windows_release_e2e.py SCENARIO --program EXE --build DIR --source DIR --artifacts DIR
-                               [--pictures DIR] [--strip PROGRAM]
+                               --pictures DIR --strip PROGRAM
 """
 
 import argparse
-import glob
 import hashlib
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import zipfile
+from types import SimpleNamespace
 
-from PIL import Image
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+WINE_TESTS = os.path.join(os.path.dirname(HERE), "windows")
+sys.path.insert(0, HERE)
+sys.path.insert(0, WINE_TESTS)
+import mirator_wine_e2e as wine_e2e  # noqa: E402
+from mirator_wine_e2e import (CAPTION, Session, check, picture, range_window,  # noqa: E402
+                              start_window, wait_until)
 from shell_link import read as read_link  # noqa: E402
-from wine_desktop import Desktop, WinePrefix, check, wait_until  # noqa: E402
 
 VERSION = "1.0"
-CAPTION = "Mirator 1.0"
-SPLASH_SIZE = (1135, 576)
-RANGE_SIZE = (1215, 562)
 PACKAGED = ["Mirator.exe", "schuss.wav", "README.txt", "LICENSE.txt"]
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirator"
 PENDING_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
@@ -143,6 +145,82 @@ def scenario_zip(args):
 
 # The installer --------------------------------------------------------------------------------
 
+class Prefix:
+    """A Wine prefix of the test's own, in folder/wine-prefix as the Wine tests keep theirs,
+    with a persistent server that the test ends.
+
+    Its commands run on an X server of their own as large as the sessions' screen: Wine's
+    desktop process, started by the first command, outlives it by a moment, and the program
+    started next takes its window driver and work area from it."""
+
+    def __init__(self, folder, fresh, registry=()):
+        self.folder = os.path.abspath(folder)
+        self.path = os.path.join(self.folder, "wine-prefix")
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx24" % wine_e2e.SCREEN, "-nolisten", "tcp"],
+            pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        check(number, "Xvfb gave no display number")
+        self.env = dict(os.environ, WINEPREFIX=self.path, DISPLAY=":" + number)
+        if fresh:
+            shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.folder, exist_ok=True)
+        subprocess.run([os.path.join(WINE_TESTS, "wine_prefix.sh"), self.folder], check=True,
+                       env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        for key, value, kind, data in registry:
+            code, _ = self.run("reg", "add", key, "/v", value, "/t", kind, "/d", str(data), "/f")
+            check(code == 0, "reg add %s %s failed" % (key, value))
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+    def run(self, *words):
+        """Runs a Windows program to its end; returns its exit code and its output. The output
+        goes through a file: a pipe would stay open as long as any Wine service started on the
+        way inherits it."""
+        with tempfile.TemporaryFile() as out:
+            code = subprocess.run([os.path.join(WINE_TESTS, "wine_run.sh"), self.folder, *words],
+                                  env=self.env, stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=subprocess.DEVNULL, timeout=wine_e2e.WAIT).returncode
+            out.seek(0)
+            return code, out.read().decode("utf-8", "replace")
+
+    def reg_values(self, key):
+        """The values of a registry key as {name: (type, data)}, or None without the key."""
+        code, out = self.run("reg", "query", key)
+        if code != 0:
+            return None
+        values = {}
+        for line in out.splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[1].startswith("REG_"):
+                values[parts[0]] = (parts[1], parts[2] if len(parts) == 3 else "")
+        return values
+
+    def environment(self, name):
+        code, out = self.run("cmd", "/c", "echo %" + name + "%")
+        check(code == 0, "cmd failed")
+        return out.strip()
+
+    def unix_path(self, windows_path):
+        check(windows_path[1:3] == ":\\", "not a drive path: " + windows_path)
+        return os.path.join(self.path, "drive_" + windows_path[0].lower(),
+                            *windows_path[3:].split("\\"))
+
+    def session(self, args, program):
+        """Xvfb with openbox, and program started on it in this prefix."""
+        return Session(SimpleNamespace(build=self.folder, artifacts=args.artifacts,
+                                       pictures=args.pictures), program)
+
+
 def tree(root):
     """Every file and folder below root, relative, with / between names."""
     found = set()
@@ -200,108 +278,91 @@ def check_installed(prefix, install_dir, shortcut_path, program, args):
     return values
 
 
-def start_and_close(desktop, prefix, program, artifacts):
+def start_and_close(prefix, args, program):
     """The installed program as a user meets it: Start by Space, then the close box."""
-    process = prefix.start(program)
+    s = prefix.session(args, prefix.unix_path(program))
     try:
-        def start_window():
-            windows = [w for w in desktop.windows_of(process.pid) if desktop.shown(w)]
-            return windows[0] if len(windows) == 1 and desktop.title(windows[0]) != CAPTION \
-                else None
-        splash = wait_until("the start window", start_window)
-        # As a user waits for the window to come up before pressing a key; nothing here moves
-        # the focus.
-        wait_until("the start window to have the focus", lambda: desktop.has_focus(splash))
-        desktop.key("space")
-
-        def range_window():
-            windows = [w for w in desktop.windows_of(process.pid)
-                       if desktop.shown(w) and desktop.title(w) == CAPTION]
-            return windows[0] if windows else None
-        window = wait_until("the range window", range_window)
-        check(desktop.client_geometry(window)[2:] == RANGE_SIZE, "range window size %s"
-              % (desktop.client_geometry(window)[2:],))
-        desktop.screenshot(os.path.join(artifacts, "installed-range-window.png"))
-        desktop.send_delete_window(window)
-        try:
-            status = process.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("the installed program did not end")
+        splash, _ = start_window(s)
+        s.key("space")
+        window = range_window(s, splash)
+        s.screenshot("installed-range-window")
+        s.send_delete_window(window)
+        status = s.wait_for_exit()
         check(status == 0, "the installed program ended with %d" % status)
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        s.close()
+
+
+def uninstall(prefix, values, install_dir):
+    """Runs the quiet uninstall command the Uninstall key names. The uninstaller hands over to
+    a copy of itself in the temporary folder and returns at once, so its work is waited for;
+    Windows removes that copy at the next restart."""
+    quiet = values["QuietUninstallString"][1]
+    uninstaller = quiet[1:quiet.index('"', 1)]
+    copy_digest = digest(prefix.unix_path(uninstaller))
+    code, _ = prefix.run(uninstaller, *quiet[len(uninstaller) + 2:].split())
+    check(code == 0, "the silent uninstall ended with %d" % code)
+    folder = prefix.unix_path(install_dir)
+    try:
+        wait_until("the uninstaller", lambda: not os.path.exists(folder) and
+                   prefix.reg_values(UNINSTALL_KEY) is None)
+    except AssertionError:
+        raise AssertionError("after uninstalling, the program's folder holds %s and the "
+                             "Uninstall key is %s" % (
+                                 os.listdir(folder) if os.path.isdir(folder) else "-",
+                                 prefix.reg_values(UNINSTALL_KEY)))
+    return copy_digest
+
+
+def left_behind(prefix, drive, before, programs, copy_digest):
+    """What the uninstall left in the prefix that was not there before the install, apart from
+    the user's programs folder, which belongs to Windows, and the uninstaller's copy of itself,
+    which is marked for removal at the next restart."""
+    pending = (prefix.reg_values(PENDING_KEY) or {}).get(
+        "PendingFileRenameOperations", ("", ""))[1].lower().split("\\0")
+    temp_copy = re.compile(r".*\\Temp\\~nsu[^\\]*\.tmp(\\Un\.exe)?")
+    left = []
+    for path in sorted(tree(drive) - before):
+        full = os.path.join(drive, path)
+        if full == programs:
+            continue
+        windows_path = "C:\\" + path.replace("/", "\\")
+        if temp_copy.fullmatch(windows_path) and "\\??\\" + windows_path.lower() in pending \
+                and (os.path.isdir(full) or digest(full) == copy_digest):
+            continue
+        left.append(windows_path)
+    return left
 
 
 def scenario_package(args):
     setup = os.path.join(args.build, "Mirator-%s-setup.exe" % VERSION)
     check(os.path.isfile(setup), "no installer: " + setup)
-    desktop = Desktop("1600x900x24")
-    prefix = None
+    prefix = Prefix(os.path.join(args.build, "package-test"), fresh=True)
     try:
-        prefix = WinePrefix(os.path.join(args.build, "wine-package"), desktop)
         drive = prefix.unix_path("C:\\")
         before = tree(drive)
 
         code, _ = prefix.run(setup, "/S")
         check(code == 0, "the silent install ended with %d" % code)
-        install_dir = prefix.environment("LOCALAPPDATA") + "\\Programs\\Mirator"
+        programs = prefix.environment("LOCALAPPDATA") + "\\Programs"
+        install_dir = programs + "\\Mirator"
         program = install_dir + "\\Mirator.exe"
         shortcut = prefix.environment("APPDATA") + \
             "\\Microsoft\\Windows\\Start Menu\\Programs\\Mirator.lnk"
         values = check_installed(prefix, install_dir, shortcut, program, args)
 
-        start_and_close(desktop, prefix, read_link(prefix.unix_path(shortcut))["target"],
-                        args.artifacts)
+        start_and_close(prefix, args, read_link(prefix.unix_path(shortcut))["target"])
 
-        # The uninstaller hands over to a copy of itself in the temporary folder and returns
-        # at once, so its work is waited for. Windows removes that copy at the next restart.
-        quiet = values["QuietUninstallString"][1]
-        uninstaller = quiet[1:quiet.index('"', 1)]
-        uninstaller_digest = digest(prefix.unix_path(uninstaller))
-        code, _ = prefix.run(uninstaller, *quiet[len(uninstaller) + 2:].split())
-        check(code == 0, "the silent uninstall ended with %d" % code)
-        try:
-            wait_until("the uninstaller",
-                       lambda: not os.path.exists(prefix.unix_path(install_dir)) and
-                       prefix.reg_values(UNINSTALL_KEY) is None)
-        except AssertionError:
-            raise AssertionError("after uninstalling, the program's folder holds %s and the "
-                                 "Uninstall key is %s" % (
-                                     os.listdir(prefix.unix_path(install_dir))
-                                     if os.path.isdir(prefix.unix_path(install_dir)) else "-",
-                                     prefix.reg_values(UNINSTALL_KEY)))
+        copy_digest = uninstall(prefix, values, install_dir)
         check(not os.path.exists(prefix.unix_path(shortcut)), "the shortcut is left")
-
-        programs = prefix.unix_path(prefix.environment("LOCALAPPDATA") + "\\Programs")
-        temp_copy = re.compile(r".*\\Temp\\~nsu[^\\]*\.tmp(\\Un\.exe)?")
-
-        def left_behind():
-            pending = (prefix.reg_values(PENDING_KEY) or {}).get(
-                "PendingFileRenameOperations", ("", ""))[1].lower().split("\\0")
-            left = []
-            for path in sorted(tree(drive) - before):
-                full = os.path.join(drive, path)
-                if full == programs:
-                    continue  # the user's programs folder belongs to Windows, not to Mirator
-                windows_path = "C:\\" + path.replace("/", "\\")
-                if temp_copy.fullmatch(windows_path) and \
-                        "\\??\\" + windows_path.lower() in pending and \
-                        (os.path.isdir(full) or digest(full) == uninstaller_digest):
-                    continue
-                left.append(windows_path)
-            return left
-        left = left_behind()
+        left = left_behind(prefix, drive, before, prefix.unix_path(programs), copy_digest)
         check(not left, "left behind: %s" % left)
         for hive in ("HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"):
             text = exported_registry(prefix, hive)
             left = [line for line in text.splitlines() if "mirator" in line.lower()]
             check(not left, "left in the registry: %s" % left[:5])
     finally:
-        if prefix:
-            prefix.close()
-        desktop.close()
+        prefix.close()
 
 
 SCENARIOS = {
@@ -318,8 +379,8 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--artifacts", required=True)
-    parser.add_argument("--pictures")
-    parser.add_argument("--strip")
+    parser.add_argument("--pictures", required=True)
+    parser.add_argument("--strip", required=True)
     args = parser.parse_args()
     os.makedirs(args.artifacts, exist_ok=True)
     try:
