@@ -365,10 +365,149 @@ def scenario_package(args):
         prefix.close()
 
 
+# A screen with 192 pixels per inch ------------------------------------------------------------
+
+DPI_SCALE = 2  # 192 dpi against the usual 96
+DPI_SCREEN = (2800, 1500)  # room for the range window at twice its size with its title bar
+SPLASH_CLIENT = (1135, 576)
+RANGE_CLIENT = (1215, 562)
+TWIPS_PER_PIXEL = 15 / DPI_SCALE
+HOLE_MIDDLE = (251, 253, 254)  # the hole picture's pixel (10, 10)
+
+
+def to_pixels(twips):
+    """Whole screen pixels at 192 dpi for whole twips that fall on one."""
+    result = tuple(t / TWIPS_PER_PIXEL for t in twips)
+    check(all(r == int(r) for r in result), "not a whole pixel: %s" % (twips,))
+    return tuple(int(r) for r in result)
+
+
+def shows_scaled(shot, image, left, top):
+    """Every opaque pixel of the picture is on the screenshot as a block of DPI_SCALE x DPI_SCALE
+    screen pixels, the picture's top-left corner at screen pixel (left, top)."""
+    pixels = image.load()
+    screen = shot.load()
+    for y in range(image.height):
+        for x in range(image.width):
+            r, g, b, a = pixels[x, y]
+            if a == 0:
+                continue
+            for dy in range(DPI_SCALE):
+                for dx in range(DPI_SCALE):
+                    if screen[left + DPI_SCALE * x + dx, top + DPI_SCALE * y + dy] != (r, g, b):
+                        return False
+    return True
+
+
+def find_scaled_holes(shot, hole):
+    """Centres, in 96-dpi pixels, of every place where the whole hole picture shows at twice
+    its size."""
+    check(hole.getpixel((10, 10)) == HOLE_MIDDLE + (255,), "the hole picture's middle changed")
+    found = set()
+    width, height = shot.size
+    span = DPI_SCALE * hole.width
+    for index, colour in enumerate(shot.getdata()):
+        if colour != HOLE_MIDDLE:
+            continue
+        for dx in range(DPI_SCALE):
+            for dy in range(DPI_SCALE):
+                left = index % width - DPI_SCALE * 10 - dx
+                top = index // width - DPI_SCALE * 10 - dy
+                if (left, top) in found or left < 0 or top < 0 or \
+                        left + span > width or top + span > height:
+                    continue
+                if shows_scaled(shot, hole, left, top):
+                    found.add((left, top))
+    return sorted(((left + span / 2) / DPI_SCALE, (top + span / 2) / DPI_SCALE)
+                  for left, top in found)
+
+
+def scenario_dpi192(args):
+    """Mirator.exe with the screen's density set to 192 dpi in the prefix: both windows twice
+    the size, the pictures drawn at twice their size, and a shot aimed with both sights centred
+    on the small target lands on the large target's centre."""
+    wine_e2e.SCREEN = DPI_SCREEN  # the sessions' screen, read as each one starts
+    dpi = 96 * DPI_SCALE
+    prefix = Prefix(os.path.join(args.build, "dpi192-test"), fresh=False, registry=(
+        (r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", dpi),
+        (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts",
+         "LogPixels", "REG_DWORD", dpi)))
+    s = None
+    try:
+        s = prefix.session(args, args.program)
+        splash = s.wait_for_window("the start window", lambda w: s.title(w) != CAPTION)
+        x, y, width, height = s.geometry(splash)
+        # The dialog frame is drawn by the program, the same on every side.
+        frame = (width - DPI_SCALE * SPLASH_CLIENT[0]) // 2
+        check((width - 2 * frame, height - 2 * frame) ==
+              (DPI_SCALE * SPLASH_CLIENT[0], DPI_SCALE * SPLASH_CLIENT[1]),
+              "start window %dx%d is not a %dx%d client area in an even frame"
+              % (width, height, DPI_SCALE * SPLASH_CLIENT[0], DPI_SCALE * SPLASH_CLIENT[1]))
+        check(abs(2 * x + width - DPI_SCREEN[0]) <= 1 and abs(2 * y + height - DPI_SCREEN[1]) <= 1,
+              "start window not centred: %d,%d" % (x, y))
+        banner = picture(args, "banner")
+        wait_until("the banner at twice its size", lambda: shows_scaled(
+            s.screenshot("dpi192-start-window"), banner, x + frame + DPI_SCALE * 40,
+            y + frame + DPI_SCALE * 144))
+        s.key("space")
+
+        window = s.wait_for_window("the range window", lambda w: s.title(w) == CAPTION)
+        left, top, width, height = s.geometry(window)
+        check((width, height) == (DPI_SCALE * RANGE_CLIENT[0], DPI_SCALE * RANGE_CLIENT[1]),
+              "range window client size %dx%d" % (width, height))
+
+        def client_shot(name):
+            return s.screenshot(name).crop((left, top, left + width, top + height))
+
+        def shows(name, twips):
+            return lambda shot: shows_scaled(shot, picture(args, name), *to_pixels(twips))
+        first = wait_until("the range window's first display", lambda: (lambda shot: shot if all(
+            test(shot) for test in (shows("small_target", (4200, 2400)),
+                                    shows("large_target", (9840, 0)),
+                                    shows("pellet", (2880, 7680)))) else None)(
+            client_shot("dpi192-range-window")))
+        first.save(os.path.join(args.artifacts, "dpi192-range-window.png"))
+
+        def point(twips):
+            px = to_pixels(twips)
+            return (left + px[0], top + px[1])
+
+        # Laden, then both sights dragged by whole twips onto the small target: press points
+        # and moves fall on even pixels, 15 twips apiece.
+        s.click(point((1440 + 600, 7800 + 240)))
+        wait_until("the front sight at its start place",
+                   lambda: shows("ring_front_sight", (6240, 4680))(client_shot("dpi192-loaded")))
+        aimed = (3435, 1635)  # both sights' top-left corner with their centre on the target's
+        s.drag(point((6240 + 1125, 4680 + 1125)), point((aimed[0] + 1125, aimed[1] + 1125)))
+        wait_until("the front sight on the small target",
+                   lambda: shows("ring_front_sight", aimed)(client_shot("dpi192-aimed")))
+        rear_grip = (2880 + 120, 2400 + 1950)  # on the rear sight, clear of the front sight
+        s.drag(point(rear_grip), point((rear_grip[0] + aimed[0] - 2880,
+                                        rear_grip[1] + aimed[1] - 2400)))
+        hole = picture(args, "hole")
+        shots = []
+        holes = wait_until("the hole", lambda: find_scaled_holes(
+            shots.append(client_shot("dpi192-after-shot")) or shots[-1], hole))
+        shots[-1].save(os.path.join(args.artifacts, "dpi192-range-after-shot.png"))
+        expected = (14025 / 15, 4215 / 15)  # the large target's centre, in 96-dpi pixels
+        check(len(holes) == 1 and abs(holes[0][0] - expected[0]) <= 1 and
+              abs(holes[0][1] - expected[1]) <= 1,
+              "hole centres %s, not within a pixel of %s" % (holes, expected))
+
+        s.send_delete_window(window)
+        status = s.wait_for_exit()
+        check(status == 0, "exit status %d after the close request" % status)
+    finally:
+        if s is not None:
+            s.close()
+        prefix.close()
+
+
 SCENARIOS = {
     "resources": scenario_resources,
     "zip": scenario_zip,
     "package": scenario_package,
+    "dpi192": scenario_dpi192,
 }
 
 
