@@ -123,13 +123,7 @@ FormWindow::~FormWindow()
     for (const Button &button : m_buttons) {
         DeleteObject(button.font);
     }
-    if (m_bufferDc != nullptr) {
-        SelectObject(m_bufferDc, m_bufferPrevious);
-        DeleteDC(m_bufferDc);
-    }
-    if (m_buffer != nullptr) {
-        DeleteObject(m_buffer);
-    }
+    releaseBuffer();
 }
 
 bool FormWindow::isFormWindow(HWND window)
@@ -182,6 +176,22 @@ void FormWindow::showAtDefaultPlace()
 void FormWindow::hideWindow()
 {
     ShowWindow(m_window, SW_HIDE);
+    // A hidden window needs no buffer; the next paint makes one again.
+    releaseBuffer();
+}
+
+void FormWindow::releaseBuffer()
+{
+    if (m_bufferDc != nullptr) {
+        SelectObject(m_bufferDc, m_bufferPrevious);
+        DeleteDC(m_bufferDc);
+        m_bufferDc = nullptr;
+    }
+    if (m_buffer != nullptr) {
+        DeleteObject(m_buffer);
+        m_buffer = nullptr;
+    }
+    m_bufferSize = {0, 0};
 }
 
 void FormWindow::closeWindow()
@@ -288,6 +298,13 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         onPaint();
         return 0;
+    case WM_PRINTCLIENT: {
+        // The client area into a device context of the caller's, as it is on the screen.
+        RECT client = {};
+        GetClientRect(m_window, &client);
+        paintArea(reinterpret_cast<HDC>(wParam), client);
+        return 0;
+    }
     case WM_ERASEBKGND:
         // The buffer paints every pixel; erasing first would flicker.
         return 1;
@@ -410,14 +427,17 @@ void FormWindow::onPaint()
         PAINTSTRUCT &paint;
         ~EndPaintGuard() { EndPaint(window, &paint); }
     } endPaint{m_window, paint};
+    paintArea(screen, paint.rcPaint);
+}
 
-    const RECT area = paint.rcPaint;
+void FormWindow::paintArea(HDC target, const RECT &area)
+{
     if (IsRectEmpty(&area)) {
         return;
     }
     RECT client = {};
     GetClientRect(m_window, &client);
-    onSize(client.right, client.bottom);
+    onSize(std::max<LONG>(client.right, area.right), std::max<LONG>(client.bottom, area.bottom));
 
     FillRect(m_bufferDc, &area, GetSysColorBrush(COLOR_BTNFACE));
     IntersectClipRect(m_bufferDc, area.left, area.top, area.right, area.bottom);
@@ -434,7 +454,7 @@ void FormWindow::onPaint()
         }
     }
     SelectClipRgn(m_bufferDc, nullptr);
-    BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, m_bufferDc,
+    BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, m_bufferDc,
            area.left, area.top, SRCCOPY);
 }
 

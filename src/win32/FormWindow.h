@@ -67,12 +67,14 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void onCreate();
     void onPaint();
+    void paintArea(HDC target, const RECT &area);
     void onSize(int width, int height);
     void onCommand(WPARAM wParam, LPARAM lParam);
     void onActivate(WPARAM wParam);
     void onMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void onClose();
     void destroyWindows();
+    void releaseBuffer();
     void deliver(const std::function<void()> &handler);
 
     int toPixels(float twips) const;

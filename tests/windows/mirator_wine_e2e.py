@@ -48,12 +48,15 @@ def check(condition, message):
 class Session:
     """One X server with openbox, and one run of a Windows program under Wine on it."""
 
-    def __init__(self, args, program, folder=None):
+    def __init__(self, args, program, folder=None, wine_folder=None, screen=SCREEN):
         self.args = args
+        self.screen = screen
+        # The folder whose Wine prefix runs the program: the build's own unless given.
+        self.wine_folder = wine_folder or args.build
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+             "%dx%dx24" % screen, "-nolisten", "tcp"],
             pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -76,7 +79,7 @@ class Session:
         # Wine names every window's class after the executable.
         self.executable = os.path.basename(program).lower()
         self.program = subprocess.Popen(
-            [os.path.join(HERE, "wine_run.sh"), args.build, program], env=self.env,
+            [os.path.join(HERE, "wine_run.sh"), self.wine_folder, program], env=self.env,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def close(self):
@@ -164,6 +167,20 @@ class Session:
             data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
         window.send_event(event, event_mask=X.NoEventMask)
         self.display.flush()
+
+    def wait_for_keyboard_focus(self, window):
+        """Waits until the X server sends keys to the window (or one inside it); only looks."""
+        def focused():
+            focus = self.display.get_input_focus().focus
+            while isinstance(focus, type(self.root)) and focus.id not in (0, self.root.id):
+                if focus.id == window.id:
+                    return True
+                try:
+                    focus = focus.query_tree().parent
+                except error.BadWindow:
+                    return False
+            return False
+        wait_until("the keyboard focus on the window as it appears", focused)
 
     def wait_for_exit(self):
         try:
@@ -287,7 +304,6 @@ SMALL_TARGET = (4200, 2400, 720, 720)
 LARGE_TARGET = (9840, 0, 8370, 8430)
 HIT_FACTOR = 15.05
 LOAD_POINT = (96 + 40, 520 + 16)  # middle of Laden
-NEU_POINT = (8 + 40, 520 + 16)  # middle of Neu
 LOAD_CAPTION = (96 + 4, 520 + 4, 177 - 4, 553 - 4)  # inside the button's 3D border
 REAR_GRIP = (200, 290)  # on the rear sight at its start place, clear of the front sight
 HOLE_MIDDLE = (251, 253, 254)
@@ -340,6 +356,7 @@ class Range:
         self.s = s
         splash, _ = start_window(s)
         # Start by the keyboard, where the focus is as the window appears.
+        s.wait_for_keyboard_focus(splash)
         s.key("space")
         self.window = range_window(s, splash)
         self.origin = s.geometry(self.window)[:2]
@@ -497,6 +514,7 @@ def scenario_start_and_close(args):
         shot = s.screenshot("start-window")
         start = shot.crop(tuple(v + client[i % 2] for i, v in enumerate(START_BUTTON)))
         check(darkest(start) < 3 * 64, "Start caption not drawn")
+        s.wait_for_keyboard_focus(splash)
         s.key("space")
         window = range_window(s, splash)
         s.send_delete_window(window)
@@ -521,7 +539,7 @@ def scenario_splash_closed(args):
 
 def scenario_series(args):
     """A whole series aimed with the mouse from a folder whose name no ANSI code page holds,
-    the fifth pellet, a key after it, Neu, and the close request."""
+    the fifth pellet, a key after it, Neu by Tab and Space, and the close request."""
     folder = tempfile.mkdtemp(prefix="mirator-")
     s = Session(args, args.program, folder=os.path.join(folder, "Schießstand Ω 射击"))
     try:
@@ -534,6 +552,7 @@ def scenario_series(args):
             r.load()
             if r.loaded == 5:
                 # Laden is greyed; a key right after the fifth load changes nothing.
+                s.wait_for_keyboard_focus(r.window)
                 s.key("space")
                 s.key("Return")
             shot = r.aim_and_fire(front_shift, rear_shift)
@@ -553,8 +572,10 @@ def scenario_series(args):
         moved = r.wait_for("series-refire", "the fifth hole to move", r.hole_problems)
         check(darkest(moved.crop(LOAD_CAPTION)) == greyed, "Laden changed after a release")
 
-        # Neu: all holes gone, the pellets back, Laden enabled again.
-        s.click(r.point(NEU_POINT))
+        # Neu, reached by Tab past the greyed Laden and pressed by Space: all holes gone, the
+        # pellets back, Laden enabled again.
+        s.key("Tab")
+        s.key("space")
         r.loaded = 0
         r.hits = []
 
@@ -602,7 +623,70 @@ def scenario_error_box(args):
         s.close()
 
 
+def scenario_dpi144(args):
+    """At 144 dpi every measure in twips becomes 1.5 times as many pixels: the windows grow, and
+    a shot aimed with the mouse lands where the arithmetic puts it."""
+    dpi = 144
+    folder = os.path.join(args.build, "wine-144dpi")
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run([os.path.join(HERE, "wine_prefix.sh"), folder, str(dpi)], check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+    def px(twips):
+        # Nearest, ties to even, as the program rounds; Python's round() does the same.
+        return round(twips * dpi / 1440)
+
+    s = Session(args, args.program, wine_folder=folder, screen=(2600, 1400))
+    try:
+        splash = s.wait_for_window("the start window", lambda w: s.title(w) != CAPTION)
+        x, y, width, height = s.geometry(splash)
+        frame = (width - px(17025)) // 2
+        check(width - 2 * frame == px(17025) and height - 2 * frame == px(8640),
+              "start window %dx%d at %d dpi" % (width, height, dpi))
+        check(abs(2 * x + width - s.screen[0]) <= 1 and abs(2 * y + height - s.screen[1]) <= 1,
+              "start window not centred at %d dpi" % dpi)
+        s.wait_for_keyboard_focus(splash)
+        s.key("space")
+        window = s.wait_for_window("the range window", lambda w: s.title(w) == CAPTION)
+        ox, oy, width, height = s.geometry(window)
+        check((width, height) == (px(18225), px(8430)),
+              "range window client %dx%d at %d dpi" % (width, height, dpi))
+
+        def point(twips_x, twips_y):
+            return (ox + px(twips_x), oy + px(twips_y))
+
+        s.click(point(1440 + 600, 7800 + 240))  # Laden
+        # One pixel is 10 twips: the front sight 5 twips right of and below the small target's
+        # centre, the rear sight on the front sight.
+        grip = (RING_START[0] + 1125, RING_START[1] + 1125)
+        front = (3440, 1640)
+        s.drag(point(*grip), point(grip[0] + front[0] - RING_START[0],
+                                   grip[1] + front[1] - RING_START[1]))
+        rear_grip = (REAR_START[0] + 300, REAR_START[1] + 2000)  # clear of the front sight
+        s.drag(point(*rear_grip), point(rear_grip[0] + front[0] - REAR_START[0],
+                                        rear_grip[1] + front[1] - REAR_START[1]))
+        centre_twips = hit(front, front)
+        check(centre_twips == (14100, 4290), "aimed hit at %s" % (centre_twips,))
+        expected = (ox + px(centre_twips[0]), oy + px(centre_twips[1]))
+
+        def hole_there():
+            shot = s.screenshot("dpi144-shot")
+            return any(shot.getpixel((expected[0] + dx, expected[1] + dy)) == HOLE_MIDDLE
+                       for dx in range(-2, 3) for dy in range(-2, 3))
+        wait_until("the hole at %s" % (expected,), hole_there)
+        s.send_delete_window(window)
+        status = s.wait_for_exit()
+        check(status == 0, "exit status %d after the close request" % status)
+    finally:
+        s.close()
+        subprocess.run(["/bin/sh", "-c", '. "$0/wine_env.sh" "$1" && wineserver -k',
+                        HERE, folder], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+
 SCENARIOS = {
+    "dpi144": scenario_dpi144,
     "start-and-close": scenario_start_and_close,
     "splash-closed": scenario_splash_closed,
     "series": scenario_series,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix of a build folder and keeps a Wine server running for it, so that the
 # tests start programs quickly and no Wine service inherits CTest's output.
-#   wine_prefix.sh BUILD_DIR
+#   wine_prefix.sh BUILD_DIR [DPI]
+# A prefix made with a DPI other than 96 keeps it: Windows scales its screen to that density.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/wine_env.sh" "$(cd "$1" && pwd)"
@@ -11,6 +12,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w </dev/null >/dev/null 2>&1
     # No sound device messages on stderr.
     wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f </dev/null >/dev/null 2>&1
+    if [ -n "${2:-}" ]; then
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f \
+            </dev/null >/dev/null 2>&1
+    fi
     wineserver -w </dev/null >/dev/null 2>&1
 fi
 # A second persistent server for the same prefix exits at once.

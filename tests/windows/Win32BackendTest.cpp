@@ -1,0 +1,446 @@
+// The Windows backend with real windows, driven by the messages Windows sends them. Runs under
+// Wine without a display.
+#include "pictures/PixelTables.h"
+#include "range/RangeWindow.h"
+#include "shell/Program.h"
+#include "toolkit/PixelRounding.h"
+#include "win32/FormWindow.h"
+#include "win32/ProgramFolder.h"
+#include "win32/WideText.h"
+#include "win32/Win32WindowHost.h"
+#include "win32/WinSoundPlayer.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SilentSound : public range::SoundPlayer
+{
+public:
+    void play(const std::string &fileName) override { played.push_back(fileName); }
+    std::vector<std::string> played;
+};
+
+// Delivers what is queued; returns the status of WM_QUIT if it came.
+std::optional<int> pumpMessages()
+{
+    std::optional<int> quit;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            quit = static_cast<int>(message.wParam);
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return quit;
+}
+
+HWND handleOf(shell::ShellWindow *window)
+{
+    auto *formWindow = dynamic_cast<win32backend::FormWindow *>(window);
+    return formWindow != nullptr ? formWindow->handle() : nullptr;
+}
+
+SIZE clientSize(HWND window)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+int screenDpi()
+{
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+int pixels(float twips)
+{
+    return toolkit::twipsToPixels(twips, screenDpi());
+}
+
+HWND childWithText(HWND parent, const wchar_t *text)
+{
+    return FindWindowExW(parent, nullptr, L"BUTTON", text);
+}
+
+std::wstring fontFace(HWND window, LOGFONTW *logFont)
+{
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    GetObjectW(font, sizeof(*logFont), logFont);
+    return logFont->lfFaceName;
+}
+
+// The client area as the window paints it, one 0xRRGGBB value per pixel.
+class ClientPixels
+{
+public:
+    explicit ClientPixels(HWND window) : m_size(clientSize(window))
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = m_size.cx;
+        info.bmiHeader.biHeight = -m_size.cy;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void *bits = nullptr;
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ previous = SelectObject(dc, bitmap);
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        GdiFlush();
+        const auto *data = static_cast<const std::uint32_t *>(bits);
+        m_pixels.assign(data, data + m_size.cx * m_size.cy);
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+
+    std::uint32_t at(int x, int y) const { return m_pixels[y * m_size.cx + x] & 0xffffffu; }
+
+private:
+    SIZE m_size;
+    std::vector<std::uint32_t> m_pixels;
+};
+
+std::uint32_t buttonFace()
+{
+    const COLORREF colour = GetSysColor(COLOR_BTNFACE);
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+struct Started : ::testing::Test
+{
+    SilentSound sound;
+    win32backend::Win32WindowHost host;
+    shell::Program program{host, sound, "C:\\Mirator"};
+
+    Started() { program.start(); }
+    ~Started() override { pumpMessages(); }
+
+    HWND splash() const { return handleOf(program.frmSplash()); }
+    HWND range() const { return handleOf(program.frmShooting()); }
+
+    void pressStart()
+    {
+        SendMessageW(childWithText(splash(), L"Start"), BM_CLICK, 0, 0);
+        ASSERT_NE(range(), nullptr);
+    }
+};
+
+TEST_F(Started, StartWindowHasADialogFrameNoTitleBarAndNoTaskbarButton)
+{
+    const HWND window = splash();
+    ASSERT_NE(window, nullptr);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_EQ(style & WS_POPUP, WS_POPUP);
+    EXPECT_EQ(style & WS_DLGFRAME, WS_DLGFRAME);
+    EXPECT_EQ(style & (WS_BORDER | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+              0);
+    EXPECT_TRUE(IsWindowVisible(window));
+    // Owned by a hidden window and a tool window: no taskbar button.
+    const HWND owner = GetWindow(window, GW_OWNER);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_FALSE(IsWindowVisible(owner));
+    EXPECT_NE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+
+    const SIZE client = clientSize(window);
+    EXPECT_EQ(client.cx, pixels(17025));
+    EXPECT_EQ(client.cy, pixels(8640));
+    RECT outer = {};
+    GetWindowRect(window, &outer);
+    RECT area = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_LE(std::abs((outer.left + outer.right) - (area.left + area.right)), 1);
+    EXPECT_LE(std::abs((outer.top + outer.bottom) - (area.top + area.bottom)), 1);
+}
+
+TEST_F(Started, StartButtonHasItsFontPlaceAndTheFocus)
+{
+    const HWND start = childWithText(splash(), L"Start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(GetFocus(), start);
+    EXPECT_NE(GetWindowLongW(start, GWL_STYLE) & WS_TABSTOP, 0);
+    EXPECT_EQ(GetWindowLongW(start, GWL_STYLE) & BS_DEFPUSHBUTTON, 0);
+    LOGFONTW font = {};
+    EXPECT_EQ(fontFace(start, &font), L"Arial");
+    EXPECT_EQ(font.lfHeight, -MulDiv(24, screenDpi(), 72));
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
+    EXPECT_FALSE(font.lfItalic || font.lfUnderline || font.lfStrikeOut);
+    RECT place = {};
+    GetWindowRect(start, &place);
+    MapWindowPoints(nullptr, splash(), reinterpret_cast<POINT *>(&place), 2);
+    EXPECT_EQ(place.left, pixels(7320));
+    EXPECT_EQ(place.top, pixels(7200));
+    EXPECT_EQ(place.right - place.left, pixels(2415));
+    EXPECT_EQ(place.bottom - place.top, pixels(735));
+}
+
+TEST_F(Started, TheBannerIsPaintedWithItsTransparentColourLeftUndrawn)
+{
+    const pictures::PixelTable &banner = pictures::pixelTable("banner");
+    const ClientPixels shown(splash());
+    const int left = pixels(600);
+    const int top = pixels(2160);
+    int compared = 0;
+    for (int y = 0; y < banner.height; y += 7) {
+        for (int x = 0; x < banner.width; x += 3) {
+            const std::uint32_t expected =
+                banner.isTransparentAt(x, y) ? buttonFace() : banner.colourAt(x, y);
+            ASSERT_EQ(shown.at(left + x, top + y), expected) << x << "," << y;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 10000);
+    EXPECT_EQ(shown.at(left - 1, top - 1), buttonFace());
+}
+
+TEST_F(Started, StartHidesTheSplashAndShowsTheRangeWindow)
+{
+    pressStart();
+    EXPECT_FALSE(IsWindowVisible(splash()));
+    EXPECT_TRUE(IsWindow(splash()));
+    const HWND window = range();
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(style & (WS_MINIMIZE | WS_MAXIMIZE), 0);
+    EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+    wchar_t caption[32] = {};
+    GetWindowTextW(window, caption, 32);
+    EXPECT_EQ(std::wstring(caption), L"Mirator 1.0");
+    const SIZE client = clientSize(window);
+    EXPECT_EQ(client.cx, pixels(18225));
+    EXPECT_EQ(client.cy, pixels(8430));
+
+    const HWND laden = childWithText(window, L"Laden");
+    const HWND neu = childWithText(window, L"Neu");
+    ASSERT_NE(laden, nullptr);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(GetFocus(), laden);
+    LOGFONTW font = {};
+    EXPECT_EQ(fontFace(laden, &font), L"MS Sans Serif");
+    EXPECT_EQ(font.lfHeight, -MulDiv(12, screenDpi(), 72));
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
+    EXPECT_EQ(font.lfCharSet, ANSI_CHARSET);
+    // Tab order: Laden, then Neu, then round again.
+    EXPECT_EQ(GetNextDlgTabItem(window, laden, FALSE), neu);
+    EXPECT_EQ(GetNextDlgTabItem(window, neu, FALSE), laden);
+}
+
+TEST_F(Started, EnterPressesTheFocusedButtonThoughNoneIsTheDefault)
+{
+    const HWND start = childWithText(splash(), L"Start");
+    SetFocus(start);
+    SendMessageW(splash(), WM_COMMAND, IDOK, 0);
+    ASSERT_NE(range(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(splash()));
+}
+
+// Every way Windows closes the range window goes through Form_QueryUnload: both windows are
+// destroyed once and the message loop ends with status 0.
+TEST(Closing, EveryCauseEndsInOneTeardownAndStatusZero)
+{
+    const std::vector<std::pair<std::string, std::function<void(HWND)>>> causes = {
+        {"close box, WM_CLOSE from outside", [](HWND w) { SendMessageW(w, WM_CLOSE, 0, 0); }},
+        {"system menu and Alt+F4", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"end of the session",
+         [](HWND w) {
+             EXPECT_EQ(SendMessageW(w, WM_QUERYENDSESSION, 0, 0), TRUE);
+             SendMessageW(w, WM_ENDSESSION, TRUE, 0);
+         }},
+        {"a request posted by another program", [](HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }},
+    };
+    for (const auto &[cause, close] : causes) {
+        SCOPED_TRACE(cause);
+        SilentSound sound;
+        win32backend::Win32WindowHost host;
+        shell::Program program(host, sound, "C:\\Mirator");
+        program.start();
+        const HWND splash = handleOf(program.frmSplash());
+        SendMessageW(childWithText(splash, L"Start"), BM_CLICK, 0, 0);
+        const HWND range = handleOf(program.frmShooting());
+        ASSERT_NE(range, nullptr);
+        pumpMessages();
+
+        close(range);
+        const std::optional<int> quit = pumpMessages();
+        ASSERT_TRUE(quit.has_value());
+        EXPECT_EQ(*quit, 0);
+        EXPECT_FALSE(IsWindow(range));
+        EXPECT_FALSE(IsWindow(splash));
+        EXPECT_EQ(program.frmShooting(), nullptr);
+        EXPECT_EQ(program.frmSplash(), nullptr);
+    }
+}
+
+TEST(Closing, StartWindowClosedBySystemBeforeStartEndsTheProgram)
+{
+    SilentSound sound;
+    win32backend::Win32WindowHost host;
+    shell::Program program(host, sound, "C:\\Mirator");
+    program.start();
+    const HWND splash = handleOf(program.frmSplash());
+    SendMessageW(splash, WM_ENDSESSION, TRUE, 0);
+    const std::optional<int> quit = pumpMessages();
+    ASSERT_TRUE(quit.has_value());
+    EXPECT_EQ(*quit, 0);
+    EXPECT_FALSE(IsWindow(splash));
+    EXPECT_EQ(program.rangeModel(), nullptr);
+}
+
+TEST_F(Started, DisablingTheFocusedLadenLeavesTheFocusOnNoButton)
+{
+    pressStart();
+    const HWND laden = childWithText(range(), L"Laden");
+    const HWND neu = childWithText(range(), L"Neu");
+    for (int pellet = 1; pellet <= 5; ++pellet) {
+        SetFocus(laden);
+        SendMessageW(laden, BM_CLICK, 0, 0);
+    }
+    EXPECT_EQ(program.rangeModel()->state().shotCount, 5);
+    EXPECT_FALSE(IsWindowEnabled(laden));
+    EXPECT_NE(GetFocus(), neu);
+    EXPECT_EQ(GetFocus(), range());
+    // Enter now reaches no button.
+    SendMessageW(range(), WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(program.rangeModel()->state().shotCount, 5);
+    EXPECT_TRUE(program.rangeModel()->ringkorn.Visible());
+
+    SendMessageW(neu, BM_CLICK, 0, 0);
+    EXPECT_EQ(program.rangeModel()->state().shotCount, 0);
+    EXPECT_TRUE(IsWindowEnabled(laden));
+}
+
+// A form whose one element records what reaches it.
+struct Recorded
+{
+    std::string event;
+    std::int16_t button;
+    std::int16_t shift;
+    float x;
+    float y;
+};
+
+TEST(Mouse, EveryButtonAndShiftStateReachTheFormInTwipsWithTheMouseHeld)
+{
+    toolkit::Form form("frmTest", "Test", 3000, 3000);
+    toolkit::PictureElement &element =
+        form.addPicture("element", "hole", {1500, 1500, 315, 315}, true);
+    std::vector<Recorded> seen;
+    element.MouseDown = [&](std::int16_t b, std::int16_t s, float x, float y) {
+        seen.push_back({"down", b, s, x, y});
+    };
+    element.MouseMove = [&](std::int16_t b, std::int16_t s, float x, float y) {
+        seen.push_back({"move", b, s, x, y});
+    };
+    element.MouseUp = [&](std::int16_t b, std::int16_t s, float x, float y) {
+        seen.push_back({"up", b, s, x, y});
+    };
+    win32backend::FormWindow window(form, {WS_OVERLAPPEDWINDOW, 0, false});
+    const HWND handle = window.handle();
+    const int dpi = screenDpi();
+    const auto at = [dpi](int twipsX, int twipsY) {
+        return MAKELPARAM(toolkit::twipsToPixels(static_cast<float>(twipsX), dpi),
+                          toolkit::twipsToPixels(static_cast<float>(twipsY), dpi));
+    };
+
+    SendMessageW(handle, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, at(1650, 1560));
+    EXPECT_EQ(GetCapture(), handle);
+    SendMessageW(handle, WM_MBUTTONDOWN, MK_RBUTTON | MK_MBUTTON | MK_CONTROL, at(1650, 1560));
+    // Held, the element keeps the mouse far outside itself and the window.
+    SendMessageW(handle, WM_MOUSEMOVE, MK_RBUTTON | MK_MBUTTON, MAKELPARAM(-20, -10));
+    SendMessageW(handle, WM_MBUTTONUP, MK_RBUTTON, MAKELPARAM(-20, -10));
+    EXPECT_EQ(GetCapture(), handle);
+    SendMessageW(handle, WM_RBUTTONUP, 0, MAKELPARAM(-20, -10));
+    EXPECT_EQ(GetCapture(), nullptr);
+    SendMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, at(1515, 1530));
+    SendMessageW(handle, WM_LBUTTONUP, 0, at(1515, 1530));
+
+    const float px = toolkit::pixelsToTwips(1, dpi);
+    ASSERT_EQ(seen.size(), 7u);
+    const Recorded expected[] = {
+        {"down", toolkit::RightButton, 1, 150, 60},
+        {"down", toolkit::MiddleButton, 2, 150, 60},
+        {"move", toolkit::RightButton | toolkit::MiddleButton, 0, -20 * px - 1500, -10 * px - 1500},
+        {"up", toolkit::MiddleButton, 0, -20 * px - 1500, -10 * px - 1500},
+        {"up", toolkit::RightButton, 0, -20 * px - 1500, -10 * px - 1500},
+        {"down", toolkit::LeftButton, 0, 15, 30},
+        {"up", toolkit::LeftButton, 0, 15, 30},
+    };
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].event, expected[i].event);
+        EXPECT_EQ(seen[i].button, expected[i].button);
+        EXPECT_EQ(seen[i].shift, expected[i].shift);
+        if (dpi == 96) {
+            EXPECT_EQ(seen[i].x, expected[i].x);
+            EXPECT_EQ(seen[i].y, expected[i].y);
+        }
+    }
+}
+
+TEST_F(Started, AHoleAtAHalfPixelLandsOnTheEvenPixelAndOnlyChangedAreasAreInvalidated)
+{
+    pressStart();
+    range::RangeWindow &model = *program.rangeModel();
+    pumpMessages();
+    ValidateRect(range(), nullptr);
+    model.schussloch(0).setVisible(true);
+    model.schussloch(0).Move(13867.5f, 4057.5);
+    dynamic_cast<win32backend::FormWindow *>(program.frmShooting())->showChanges();
+    RECT dirty = {};
+    ASSERT_TRUE(GetUpdateRect(range(), &dirty, FALSE));
+    // The hole's waiting place and its new place, each a pixel wider, and nothing else.
+    RECT client = {};
+    GetClientRect(range(), &client);
+    EXPECT_LT((dirty.right - dirty.left) * (dirty.bottom - dirty.top),
+              (client.right * client.bottom) / 2);
+
+    if (screenDpi() != 96) {
+        GTEST_SKIP() << "pixel places are for 96 dpi";
+    }
+    const pictures::PixelTable &hole = pictures::pixelTable("hole");
+    const ClientPixels shown(range());
+    // 13867.5 / 15 = 924.5 and 4057.5 / 15 = 270.5: ties to the even pixel, 924 and 270.
+    for (int y = 0; y < hole.height; ++y) {
+        for (int x = 0; x < hole.width; ++x) {
+            if (!hole.isTransparentAt(x, y)) {
+                ASSERT_EQ(shown.at(924 + x, 270 + y), hole.colourAt(x, y)) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(Platform, UnicodeFolderNamesSurviveTheWayToTheSoundCall)
+{
+    const std::wstring folder = L"C:\\Schie\u00dfstand \u03a9 \u5c04\u51fb";
+    EXPECT_EQ(win32backend::toWide(win32backend::toUtf8(folder)), folder);
+    EXPECT_EQ(win32backend::toUtf8(L"\u00df"), "\xc3\x9f");
+
+    const std::string ownFolder = win32backend::programFolder();
+    ASSERT_FALSE(ownFolder.empty());
+    EXPECT_NE(ownFolder.back(), '\\');
+    wchar_t module[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    EXPECT_EQ(std::wstring(module).rfind(win32backend::toWide(ownFolder) + L"\\", 0), 0u);
+
+    // Missing file, no sound device: nothing is raised and the call returns at once.
+    win32backend::WinSoundPlayer player;
+    EXPECT_NO_THROW(player.play(win32backend::toUtf8(folder) + "\\schuss.wav"));
+}
+
+} // namespace
