@@ -17,7 +17,6 @@ import subprocess
 import sys
 import tempfile
 import zipfile
-from types import SimpleNamespace
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_TESTS = os.path.join(os.path.dirname(HERE), "windows")
@@ -153,13 +152,14 @@ class Prefix:
     desktop process, started by the first command, outlives it by a moment, and the program
     started next takes its window driver and work area from it."""
 
-    def __init__(self, folder, fresh, registry=()):
+    def __init__(self, folder, fresh, screen=wine_e2e.SCREEN, dpi=None):
         self.folder = os.path.abspath(folder)
+        self.screen = screen
         self.path = os.path.join(self.folder, "wine-prefix")
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % wine_e2e.SCREEN, "-nolisten", "tcp"],
+             "%dx%dx24" % screen, "-nolisten", "tcp"],
             pass_fds=[write_end], stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -169,12 +169,10 @@ class Prefix:
         if fresh:
             shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder, exist_ok=True)
-        subprocess.run([os.path.join(WINE_TESTS, "wine_prefix.sh"), self.folder], check=True,
-                       env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        subprocess.run([os.path.join(WINE_TESTS, "wine_prefix.sh"), self.folder] +
+                       ([str(dpi)] if dpi else []), check=True, env=self.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
-        for key, value, kind, data in registry:
-            code, _ = self.run("reg", "add", key, "/v", value, "/t", kind, "/d", str(data), "/f")
-            check(code == 0, "reg add %s %s failed" % (key, value))
 
     def close(self):
         subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
@@ -217,8 +215,7 @@ class Prefix:
 
     def session(self, args, program):
         """Xvfb with openbox, and program started on it in this prefix."""
-        return Session(SimpleNamespace(build=self.folder, artifacts=args.artifacts,
-                                       pictures=args.pictures), program)
+        return Session(args, program, wine_folder=self.folder, screen=self.screen)
 
 
 def tree(root):
@@ -283,6 +280,7 @@ def start_and_close(prefix, args, program):
     s = prefix.session(args, prefix.unix_path(program))
     try:
         splash, _ = start_window(s)
+        s.wait_for_keyboard_focus(splash)
         s.key("space")
         window = range_window(s, splash)
         s.screenshot("installed-range-window")
@@ -426,12 +424,11 @@ def scenario_dpi192(args):
     """Mirator.exe with the screen's density set to 192 dpi in the prefix: both windows twice
     the size, the pictures drawn at twice their size, and a shot aimed with both sights centred
     on the small target lands on the large target's centre."""
-    wine_e2e.SCREEN = DPI_SCREEN  # the sessions' screen, read as each one starts
     dpi = 96 * DPI_SCALE
-    prefix = Prefix(os.path.join(args.build, "dpi192-test"), fresh=False, registry=(
-        (r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", dpi),
-        (r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts",
-         "LogPixels", "REG_DWORD", dpi)))
+    prefix = Prefix(os.path.join(args.build, "dpi192-test"), fresh=True, screen=DPI_SCREEN,
+                    dpi=dpi)
+    code, out = prefix.run("reg", "query", r"HKCU\Control Panel\Desktop", "/v", "LogPixels")
+    check(code == 0 and "0xc0" in out, "LogPixels not 192 in the prefix: " + out)
     s = None
     try:
         s = prefix.session(args, args.program)
@@ -449,6 +446,7 @@ def scenario_dpi192(args):
         wait_until("the banner at twice its size", lambda: shows_scaled(
             s.screenshot("dpi192-start-window"), banner, x + frame + DPI_SCALE * 40,
             y + frame + DPI_SCALE * 144))
+        s.wait_for_keyboard_focus(splash)
         s.key("space")
 
         window = s.wait_for_window("the range window", lambda w: s.title(w) == CAPTION)
