@@ -12,7 +12,7 @@ set(MIRATOR_WINDOWS_OUT_DIR ${PROJECT_BINARY_DIR}/packaging/windows)
 set(MIRATOR_WINDOWS_ICON ${MIRATOR_WINDOWS_OUT_DIR}/Mirator.ico)
 
 # The icon is drawn from the same SVG as the Linux one, at each size Windows asks for; the
-# 256-pixel image stays PNG-compressed, as Windows expects.
+# 256-pixel image stays PNG-compressed, as is usual at that size.
 function(_mirator_add_windows_icon)
   set(svg ${PROJECT_SOURCE_DIR}/packaging/mirator.svg)
   set(pngs)
@@ -89,8 +89,6 @@ function(mirator_add_windows_package target sound)
     VERBATIM)
 
   add_custom_target(package DEPENDS ${zip} ${setup})
-  set(MIRATOR_WINDOWS_ZIP ${zip} PARENT_SCOPE)
-  set(MIRATOR_WINDOWS_SETUP ${setup} PARENT_SCOPE)
 endfunction()
 
 if(TARGET mirator)
