@@ -11,9 +11,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
     libgtest-dev
     fonts-liberation fonts-dejavu-core
-    libxcb1-dev
+    libxcb1-dev libsm-dev
     dpkg-dev file appstream
-    xvfb xauth xdotool x11-utils imagemagick python3 python3-pil python3-xlib
+    xvfb xauth xdotool x11-utils imagemagick python3 python3-pil python3-xlib openbox wmctrl
 )
 
 # The Windows program: the 32-bit cross compiler (posix threads, for GoogleTest's std::mutex), the

@@ -8,6 +8,8 @@ FormButton::FormButton(const QString &caption, QWidget *parent) : QPushButton(ca
 {
     setAutoDefault(false);
     setDefault(false);
+    // The style rounds the corners; whatever lies beneath must not show through them.
+    setAutoFillBackground(true);
 }
 
 void FormButton::keyPressEvent(QKeyEvent *event)

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <cstdint>
@@ -152,6 +153,12 @@ void FormWidget::showChanges()
     }
     if (changes.buttons) {
         for (const auto &[model, button] : m_buttons) {
+            // Qt hands the focus of a button it disables on to the next one, where the next key
+            // meant for this button would press that one. The window itself takes the focus
+            // instead: a key there presses nothing.
+            if (!model->Enabled() && focusWidget() == button) {
+                setFocus(Qt::OtherFocusReason);
+            }
             button->setEnabled(model->Enabled());
         }
     }
@@ -169,6 +176,17 @@ void FormWidget::deliver(const std::function<void()> &handler)
         } showChanges{*this};
         handler();
     });
+}
+
+void FormWidget::showEvent(QShowEvent *event)
+{
+    // A window the program shows takes the keyboard focus, like any window the user has just
+    // opened; without this a window manager may leave the focus where it was. A window shown
+    // again by the window system (restored from an icon) is not the program's doing.
+    if (isWindow() && !event->spontaneous()) {
+        activateWindow();
+    }
+    QWidget::showEvent(event);
 }
 
 void FormWidget::paintEvent(QPaintEvent *event)

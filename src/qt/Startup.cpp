@@ -9,7 +9,6 @@
 #include "shell/Program.h"
 
 #include <QApplication>
-#include <QSessionManager>
 
 #include <string>
 
@@ -33,9 +32,9 @@ int startMirator(int &argc, char **argv)
                      [] { QCoreApplication::exit(0); });
     QObject::connect(&termination, &TerminationNotifier::terminationRequested, &host,
                      [&program] { program.requestClose(); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &host,
-                     [&program](QSessionManager &) { program.requestClose(); });
-    // Any other end of the event loop closes the windows the same way.
+    // Any other end of the event loop closes the windows the same way, among them the end of
+    // the session. A session manager's request to save data comes also for a plain save, without
+    // logging out, and there is nothing to save: it closes nothing.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &host,
                      [&program] { program.requestClose(); });
 

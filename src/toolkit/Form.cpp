@@ -58,17 +58,15 @@ PictureElement *Form::elementAt(float x, float y) const
     return nullptr;
 }
 
-// The holder keeps the mouse while a button is down; an element hidden meanwhile loses it.
-PictureElement *Form::target(float x, float y)
+// While a button is down the element that took the press holds the mouse, also while it is
+// hidden; hidden, it receives nothing, and nothing else receives the rest of that hold. A press on
+// bare ground holds the mouse for the form itself, which has no handlers.
+PictureElement *Form::target(float x, float y) const
 {
-    if (m_holder != nullptr && !m_holder->Visible()) {
-        m_holder = nullptr;
+    if (m_buttonsHeld == 0) {
+        return elementAt(x, y);
     }
-    if (m_holder != nullptr) {
-        return m_holder;
-    }
-    // A press on bare ground holds the mouse for the form itself, which has no handlers.
-    return m_formHolds ? nullptr : elementAt(x, y);
+    return m_holder != nullptr && m_holder->Visible() ? m_holder : nullptr;
 }
 
 void Form::deliver(const MouseHandler &handler, const PictureElement &element, std::int16_t button,
@@ -81,13 +79,11 @@ void Form::deliver(const MouseHandler &handler, const PictureElement &element, s
 
 void Form::mouseDown(std::int16_t button, std::int16_t shift, float x, float y)
 {
-    PictureElement *element = target(x, y);
     if (m_buttonsHeld == 0) {
-        m_formHolds = element == nullptr;
+        m_holder = elementAt(x, y);
     }
     m_buttonsHeld = static_cast<std::int16_t>(m_buttonsHeld | button);
-    m_holder = element;
-    if (element != nullptr) {
+    if (PictureElement *element = target(x, y)) {
         deliver(element->MouseDown, *element, button, shift, x, y);
     }
 }
@@ -107,7 +103,6 @@ void Form::mouseUp(std::int16_t button, std::int16_t shift, float x, float y)
     // The mouse is free again before the handler runs, so a handler that throws leaves no holder.
     if (m_buttonsHeld == 0) {
         m_holder = nullptr;
-        m_formHolds = false;
     }
     if (element != nullptr) {
         deliver(element->MouseUp, *element, button, shift, x, y);

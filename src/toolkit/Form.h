@@ -70,7 +70,7 @@ public:
     void buttonChanged() override;
 
 private:
-    PictureElement *target(float x, float y);
+    PictureElement *target(float x, float y) const;
     static void deliver(const MouseHandler &handler, const PictureElement &element,
                         std::int16_t button, std::int16_t shift, float x, float y);
 
@@ -80,8 +80,8 @@ private:
     float m_clientHeight;
     std::vector<std::unique_ptr<PictureElement>> m_pictures;
     std::vector<std::unique_ptr<PushButton>> m_buttons;
+    // Null while a press on bare ground holds the mouse.
     PictureElement *m_holder = nullptr;
-    bool m_formHolds = false;
     std::int16_t m_buttonsHeld = 0;
     FormChanges m_changes;
 };

@@ -1,15 +1,18 @@
 #!/usr/bin/python3
 """Drives the real mirator executable on an Xvfb server with synthetic keys and mouse, and checks
-window properties and screenshots.
+window properties and screenshots; with --wm the server runs the openbox window manager too.
 
-Usage: mirator_e2e.py SCENARIO --program PATH --pictures DIR --artifacts DIR
+Usage: mirator_e2e.py SCENARIO --program PATH --pictures DIR --artifacts DIR [--wm]
 """
 
 import argparse
 import os
+import select
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 from PIL import Image
@@ -39,10 +42,17 @@ def check(condition, message):
 
 
 class Session:
-    """One X server and one run of the program on it."""
+    """One X server and one run of the program on it; with wm (default: args.wm) the openbox
+    window manager manages the server's screen before the program starts. program_env adds to
+    the program's environment alone."""
 
-    def __init__(self, args, screen, scale=None):
+    def __init__(self, args, screen, scale=None, wm=None, program_env=None):
         self.args = args
+        self.wm = getattr(args, "wm", False) if wm is None else wm
+        # Screenshots of runs under the window manager are kept apart from the bare ones.
+        self.prefix = "wm-" if self.wm else ""
+        self.window_manager = None
+        self.home = None
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
@@ -54,6 +64,8 @@ class Session:
         self.name = ":" + number
         self.display = display.Display(self.name)
         self.root = self.display.screen().root
+        if self.wm:
+            self.start_window_manager()
         env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
         env.pop("QT_SCALE_FACTOR", None)
         # Only read by sanitized builds of the program.
@@ -62,16 +74,56 @@ class Session:
         if scale:
             env["QT_SCALE_FACTOR"] = str(scale)
         self.env = env
-        self.program = subprocess.Popen([args.program], env=env, stdout=subprocess.DEVNULL,
+        self.program = subprocess.Popen([args.program], env=dict(env, **(program_env or {})),
+                                        stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
+
+    def start_window_manager(self):
+        """Starts openbox as Debian configures it for every user (a HOME of its own, so no
+        user's settings apply) and waits until it manages the screen."""
+        self.home = tempfile.mkdtemp(prefix="mirator-openbox-")
+        env = dict(os.environ, DISPLAY=self.name, HOME=self.home,
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                   XDG_DATA_HOME=os.path.join(self.home, "data"))
+        # openbox names itself on the root before it has set itself up; a window mapped in
+        # between may never be managed. It runs the startup command once it is ready.
+        ready = os.path.join(self.home, "ready")
+        self.window_manager = subprocess.Popen(
+            ["openbox", "--sm-disable", "--startup", "touch " + ready], env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def managing():
+            check(self.window_manager.poll() is None, "openbox ended at start")
+            return os.path.exists(ready) and self.window_manager_window() is not None
+        wait_until("openbox to manage the screen", managing)
+
+    def window_manager_window(self):
+        """The window manager's check window, named on the root and on itself; None while no
+        window manager runs."""
+        check_atom = self.atom("_NET_SUPPORTING_WM_CHECK")
+        prop = self.root.get_full_property(check_atom, Xatom.WINDOW)
+        if prop is None or not len(prop.value):
+            return None
+        window = self.display.create_resource_object("window", prop.value[0])
+        try:
+            own = window.get_full_property(check_atom, Xatom.WINDOW)
+        except error.BadWindow:
+            return None
+        return window if own is not None and own.value[0] == window.id else None
 
     def close(self):
         if self.program.poll() is None:
             self.program.kill()
             self.program.wait()
+        if self.window_manager is not None and self.window_manager.poll() is None:
+            self.window_manager.terminate()
+            self.window_manager.wait()
         self.display.close()
         self.xvfb.terminate()
         self.xvfb.wait()
+        if self.home:
+            shutil.rmtree(self.home, ignore_errors=True)
 
     # Windows ------------------------------------------------------------------------------
 
@@ -79,17 +131,63 @@ class Session:
         return self.display.intern_atom(name)
 
     def windows(self):
-        """Top-level windows of the program (there is no window manager: children of the root)."""
+        """Top-level (client) windows of the program, shown or not. Without a window manager
+        they are children of the root; a reparenting one puts them inside its frames, so the
+        whole tree is searched."""
         result = []
         pid_atom = self.atom("_NET_WM_PID")
-        for window in self.root.query_tree().children:
+        pending = [self.root]
+        while pending:
             try:
-                prop = window.get_full_property(pid_atom, Xatom.CARDINAL)
+                children = pending.pop().query_tree().children
             except error.BadWindow:
-                continue  # gone since the tree was read: the start window is destroyed on Start
-            if prop is not None and prop.value[0] == self.program.pid:
-                result.append(window)
+                continue
+            for window in children:
+                try:
+                    prop = window.get_full_property(pid_atom, Xatom.CARDINAL)
+                except error.BadWindow:
+                    continue  # gone since the tree was read: the start window is destroyed
+                if prop is not None and prop.value[0] == self.program.pid:
+                    result.append(window)
+                else:
+                    pending.append(window)
         return result
+
+    def frame(self, window):
+        """The child of the root that holds the window: the window manager's frame, or the
+        window itself on a bare server."""
+        while True:
+            parent = window.query_tree().parent
+            if parent.id == self.root.id:
+                return window
+            window = parent
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) of the decorations the window manager draws around the
+        window; zeros on a bare server or for an undecorated window."""
+        prop = window.get_full_property(self.atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
+        return tuple(prop.value) if prop is not None else (0, 0, 0, 0)
+
+    def active_window(self):
+        """The window manager's active window (_NET_ACTIVE_WINDOW), or None."""
+        prop = self.root.get_full_property(self.atom("_NET_ACTIVE_WINDOW"), Xatom.WINDOW)
+        if prop is None or not len(prop.value) or prop.value[0] == 0:
+            return None
+        return self.display.create_resource_object("window", prop.value[0])
+
+    def has_focus(self, window):
+        """The X keyboard focus is on the window or inside it."""
+        focus = self.display.get_input_focus().focus
+        if not hasattr(focus, "id"):
+            return False  # None or PointerRoot
+        try:
+            while focus.id != self.root.id:
+                if focus.id == window.id:
+                    return True
+                focus = focus.query_tree().parent
+        except error.BadWindow:
+            return False
+        return False
 
     @staticmethod
     def shown(window):
@@ -133,6 +231,12 @@ class Session:
         window.send_event(event, event_mask=X.NoEventMask)
         self.display.flush()
 
+    def close_with_window_manager(self, window):
+        """Asks the window manager to close the window (_NET_CLOSE_WINDOW), as its close
+        button does."""
+        check(self.wm, "no window manager to close the window")
+        subprocess.run(["wmctrl", "-i", "-c", hex(window.id)], env=self.env, check=True)
+
     def wait_for_exit(self):
         try:
             return self.program.wait(timeout=WAIT)
@@ -144,9 +248,14 @@ class Session:
     def xdotool(self, *words):
         subprocess.run(["xdotool", *map(str, words)], env=self.env, check=True)
 
-    def focus_and_key(self, window, key):
-        self.xdotool("windowfocus", "--sync", window.id)
+    def key(self, key):
+        """Presses a key where the keyboard focus is, as a user does; nothing is focused."""
         self.xdotool("key", key)
+
+    def focus_and_key(self, window, key):
+        """Kept for older scenarios: presses the key where the focus is. The window is not
+        focused: a test never does that for the program."""
+        self.key(key)
 
     def drag(self, start, end):
         self.xdotool("mousemove", "--sync", *start)
@@ -160,7 +269,7 @@ class Session:
 
     def screenshot(self, name):
         os.makedirs(self.args.artifacts, exist_ok=True)
-        path = os.path.join(self.args.artifacts, name + ".png")
+        path = os.path.join(self.args.artifacts, self.prefix + name + ".png")
         subprocess.run(["import", "-display", self.name, "-window", "root", path], check=True)
         return Image.open(path).convert("RGB")
 
@@ -217,7 +326,26 @@ def start_window_checks(s, scale=1):
     hints = splash.get_full_property(s.atom("_MOTIF_WM_HINTS"), s.atom("_MOTIF_WM_HINTS"))
     check(hints is not None and hints.value[0] & 2 and hints.value[2] == 0,
           "start window asks for decorations")
+    if s.wm:
+        check(s.frame_extents(splash) == (0, 0, 0, 0),
+              "start window decorated: %s" % (s.frame_extents(splash),))
+        frame = s.frame(splash).get_geometry()
+        check((frame.width, frame.height) == (width, height),
+              "start window framed: %dx%d around %dx%d" % (frame.width, frame.height, width,
+                                                           height))
+    wait_for_focus(s, splash, "the start window")
     return splash
+
+
+def wait_for_focus(s, window, what):
+    """The window holds the keyboard focus by itself, and under the window manager it is the
+    active window too."""
+    wait_until(what + " to hold the keyboard focus", lambda: s.has_focus(window))
+    if s.wm:
+        def active():
+            current = s.active_window()
+            return current is not None and current.id == window.id
+        wait_until(what + " to be the active window", active)
 
 
 def range_window_checks(s, splash, scale=1):
@@ -229,8 +357,27 @@ def range_window_checks(s, splash, scale=1):
           "range window client size %dx%d" % (width, height))
     check("_NET_WM_STATE_SKIP_TASKBAR" not in s.atoms(window, "_NET_WM_STATE"),
           "range window has no taskbar entry")
-    check(s.geometry(window)[:2] == (0, 0), "range window not at the default place")
+    if s.wm:
+        left, right, top, bottom = s.frame_extents(window)
+        check(top > 0 and min(left, right, bottom) >= 0,
+              "range window not decorated: %s" % ((left, right, top, bottom),))
+        actions = s.atoms(window, "_NET_WM_ALLOWED_ACTIONS")
+        for action in ("MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE", "CLOSE"):
+            check("_NET_WM_ACTION_" + action in actions, "range window cannot " + action.lower())
+    else:
+        check(s.geometry(window)[:2] == (0, 0), "range window not at the default place")
+    wait_for_focus(s, window, "the range window")
     return window
+
+
+def close_range_window(s, window):
+    """Closes the range window as its close button does; the program must end with status 0."""
+    if s.wm:
+        s.close_with_window_manager(window)
+    else:
+        s.send_delete_window(window)
+    status = s.wait_for_exit()
+    check(status == 0, "exit status %d after the close box" % status)
 
 
 def first_display_problem(args, shot, scale=1):
@@ -277,23 +424,77 @@ def scenario_start_and_close(args):
     try:
         splash = start_window_checks(s)
         s.screenshot("scale1-start-window")
-        s.focus_and_key(splash, "space")
+        # The user's pointer may be anywhere: the key goes where the focus is.
+        s.xdotool("mousemove", "--sync", 3, 3)
+        s.key("space")
         window = range_window_checks(s, splash)
-        wait_for_first_display(args, lambda: s.screenshot("scale1-range-window"))
+        x, y = s.geometry(window)[:2]
+        wait_for_first_display(args, lambda: s.screenshot("scale1-range-window").crop(
+            (x, y, x + RANGE_SIZE[0], y + RANGE_SIZE[1])))
 
         # Load with the mouse, aim both sights at the small target and release the shot: the
         # hole lands on the centre of the large target.
-        s.click((96 + 40, 520 + 16))
-        s.drag((426, 322), (426 - 187, 322 - 203))
-        s.drag((197, 235), (197 + 37, 235 - 51))
-        wait_until("the hole", lambda: shows_picture(s.screenshot("scale1-after-shot"),
-                                                       picture(args, "hole"), 924, 270))
+        s.click((x + 96 + 40, y + 520 + 16))
+        s.drag((x + 426, y + 322), (x + 426 - 187, y + 322 - 203))
+        s.drag((x + 197, y + 235), (x + 197 + 37, y + 235 - 51))
+        wait_until("the hole", lambda: shows_picture(
+            s.screenshot("scale1-after-shot").crop(
+                (x, y, x + RANGE_SIZE[0], y + RANGE_SIZE[1])), picture(args, "hole"), 924, 270))
 
-        s.send_delete_window(window)
-        status = s.wait_for_exit()
-        check(status == 0, "exit status %d after the close box" % status)
+        close_range_window(s, window)
     finally:
         s.close()
+
+
+class SessionManager:
+    """The test's session manager (session_manager_stub), one step at a time."""
+
+    def __init__(self, path):
+        self.process = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True)
+        self.address = self.expect_any()
+
+    def expect_any(self):
+        ready, _, _ = select.select([self.process.stdout], [], [], WAIT)
+        check(ready, "the session manager said nothing")
+        line = self.process.stdout.readline().strip()
+        check(line, "the session manager ended")
+        return line
+
+    def expect(self, word):
+        line = self.expect_any()
+        check(line == word, "the session manager said %r, not %r" % (line, word))
+
+    def ask(self, command, answer):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        self.expect(answer)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            self.process.wait()
+
+
+def scenario_session(args):
+    manager = SessionManager(args.session_manager)
+    s = Session(args, "1600x900x24", program_env={"SESSION_MANAGER": manager.address})
+    try:
+        manager.expect("registered")
+        r = Range(args, s, "session")
+        # A plain save, without logging out, closes nothing: the range window stays, and the
+        # next key still loads.
+        manager.ask("save", "saved")
+        check(s.program.poll() is None, "the program ended on a save")
+        check(s.viewable() == [r.window], "the range window went on a save")
+        r.load("space")
+        # The end of the session closes the program, with status 0.
+        manager.ask("shutdown", "died")
+        status = s.wait_for_exit()
+        check(status == 0, "exit status %d at the end of the session" % status)
+    finally:
+        s.close()
+        manager.close()
 
 
 def scenario_signals(args):
@@ -303,7 +504,7 @@ def scenario_signals(args):
         try:
             splash = start_window_checks(s)
             if press_start:
-                s.focus_and_key(splash, "Return")
+                s.key("Return")
                 range_window_checks(s, splash)
             s.program.send_signal(sig)
             status = s.wait_for_exit()
@@ -317,21 +518,20 @@ def scenario_scale2(args):
     try:
         splash = start_window_checks(s, scale=2)
         s.screenshot("scale2-start-window")
-        s.focus_and_key(splash, "space")
+        s.key("space")
         window = range_window_checks(s, splash, scale=2)
         x, y, _, _ = s.geometry(window)
         wait_for_first_display(
-            args, lambda: s.screenshot("scale2-range-window").crop((x, y, x + 2430, y + 1124)),
+            args, lambda: s.screenshot("scale2-range-window").crop(
+                (x, y, x + 2430, y + 1124)),
             scale=2)
 
         # A press lands on the same element as at scale 1: load, then take the ring front sight
         # at a transparent pixel of its rectangle.
-        s.click((2 * (96 + 40), 2 * (520 + 16)))
-        s.drag((2 * 426, 2 * 322), (2 * 239, 2 * 119))
+        s.click((x + 2 * (96 + 40), y + 2 * (520 + 16)))
+        s.drag((x + 2 * 426, y + 2 * 322), (x + 2 * 239, y + 2 * 119))
         s.screenshot("scale2-after-drag")
-        s.send_delete_window(window)
-        status = s.wait_for_exit()
-        check(status == 0, "exit status %d after the close box" % status)
+        close_range_window(s, window)
     finally:
         s.close()
 
@@ -406,7 +606,7 @@ class Range:
     def __init__(self, args, s, name):
         self.args, self.s, self.name = args, s, name
         splash = start_window_checks(s)
-        s.focus_and_key(splash, "space")
+        s.key("space")
         self.window = range_window_checks(s, splash)
         self.origin = s.geometry(self.window)[:2]
         first = wait_for_first_display(args, lambda: self.shot("range-before-load"))
@@ -459,8 +659,12 @@ class Range:
                 problems.append("pellet %d not hidden" % i)
         return problems
 
-    def load(self):
-        self.s.click(self.point(LOAD_POINT))
+    def load(self, key=None):
+        """Loads with a click on Laden, or with a key where the focus is."""
+        if key:
+            self.s.key(key)
+        else:
+            self.s.click(self.point(LOAD_POINT))
         self.loaded += 1
         ring = pixels(RING_START)
         small = box(pixels(SMALL_TARGET[:2]), 48)
@@ -545,6 +749,75 @@ class Range:
               % (len(found), len(self.hits)))
 
 
+def scenario_keyboard(args):
+    s = Session(args, "1600x900x24")
+    try:
+        # The pointer rests outside every window of the program: keys go where the focus is.
+        s.xdotool("mousemove", "--sync", 1599, 899)
+        r = Range(args, s, "keyboard")
+        # The focus is on Laden: Space loads. Tab goes to Neu and back to Laden.
+        r.load("space")
+        s.key("Tab")
+        s.key("Tab")
+        r.load("Return")
+        s.key("Tab")
+        s.key("space")
+        r.loaded = 0
+        ring_box = box(pixels(RING_START), 150)
+        r.wait_for("new-series", "Neu from the keyboard",
+                   lambda shot: r.pellet_problems(shot) + (
+                       [] if r.clear_except(shot, ring_box, []) else ["ring front sight shown"]))
+
+        # Back on Laden; five loads, the last one greys Laden while it holds the focus.
+        s.key("Tab")
+        for key in ("space", "Return", "KP_Enter", "space", "Return"):
+            shot = r.load(key)
+        greyed = darkest(shot.crop(LOAD_BUTTON))
+        check(3 * 128 <= greyed < sum(r.background), "Laden not greyed after the fifth load")
+        # The same keys right after the fifth load change nothing: the series and the fifth
+        # pellet's sight stay, and that pellet is aimed and fired (the mouse events come after
+        # the keys, so the shot shows they were handled).
+        for key in ("space", "Return", "KP_Enter"):
+            s.key(key)
+        r.aim_and_fire((0, 0), (0, 0))
+        check(not r.pellet_problems(r.shot("after-keys")), "the series changed after the keys")
+
+        if s.wm:
+            check_maximise_and_restore(r)
+        close_range_window(s, r.window)
+    finally:
+        s.close()
+
+
+def check_maximise_and_restore(r):
+    """Maximised by the window manager, the client area shows the same pixels at its top left;
+    restored, the same pixels again."""
+    s = r.s
+    # The pointer out of the way, so that no button shows it hovering.
+    s.xdotool("mousemove", "--sync", s.display.screen().width_in_pixels - 1,
+              s.display.screen().height_in_pixels - 1)
+    before = r.shot("before-maximise")
+    maximised = ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ")
+
+    def state_is(on):
+        states = s.atoms(r.window, "_NET_WM_STATE")
+        return all((m in states) == on for m in maximised)
+
+    for action, on in (("add", True), ("remove", False)):
+        subprocess.run(["wmctrl", "-i", "-r", hex(r.window.id), "-b",
+                        action + ",maximized_vert,maximized_horz"], env=s.env, check=True)
+        # The state is announced before the window has its new size.
+        wait_until("the window manager to %s the maximised state" % action,
+                   lambda: state_is(on) and
+                   (s.geometry(r.window)[2] > RANGE_SIZE[0]) == on)
+
+        def same():
+            r.origin = s.geometry(r.window)[:2]
+            return list(r.shot("maximised" if on else "restored").getdata()) == \
+                list(before.getdata())
+        wait_until("the same client area when " + ("maximised" if on else "restored"), same)
+
+
 def scenario_aim(args):
     s = Session(args, "1600x900x24")
     try:
@@ -576,13 +849,15 @@ def scenario_series(args):
         check(darkest(enabled) < 3 * 64, "Laden caption not dark while enabled")
         greyed = darkest(shot.crop(LOAD_BUTTON))
         check(3 * 128 <= greyed < sum(r.background), "Laden not greyed after the fifth load")
-        shot.save(os.path.join(args.artifacts, "range-after-series.png"))
+        shot.save(os.path.join(args.artifacts, s.prefix + "range-after-series.png"))
     finally:
         s.close()
 
 
 SCENARIOS = {
     "start-and-close": scenario_start_and_close,
+    "keyboard": scenario_keyboard,
+    "session": scenario_session,
     "signals": scenario_signals,
     "scale2": scenario_scale2,
     "aim": scenario_aim,
@@ -596,6 +871,9 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--pictures", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--wm", action="store_true", help="run openbox on the X server")
+    parser.add_argument("--session-manager", help="the test's session manager, for the session "
+                        "scenario")
     args = parser.parse_args()
     try:
         SCENARIOS[args.scenario](args)

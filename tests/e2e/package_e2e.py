@@ -16,7 +16,7 @@ import tempfile
 from types import SimpleNamespace
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mirator_e2e import CAPTION, RANGE_SIZE, Session, check  # noqa: E402
+from mirator_e2e import CAPTION, RANGE_SIZE, Session, check, wait_until  # noqa: E402
 
 EXPECTED_FILES = [
     "./usr/lib/mirator/mirator",
@@ -80,7 +80,8 @@ def start_installed(root, artifacts):
     session = Session(SimpleNamespace(program=program, artifacts=artifacts), "1600x900x24")
     try:
         splash = session.wait_for_window("the start window", lambda w: True)
-        session.focus_and_key(splash, "space")
+        wait_until("the start window to hold the keyboard focus", lambda: session.has_focus(splash))
+        session.key("space")
         window = session.wait_for_window("the range window",
                                          lambda w: session.title(w) == CAPTION)
         check(session.geometry(window)[2:] == RANGE_SIZE, "range window size")

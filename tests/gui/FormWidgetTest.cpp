@@ -323,11 +323,11 @@ void FormWidgetTest::buttonsTakePlaceFontAndTabOrderFromTheForm()
     QVERIFY(!a->isDefault() && !a->autoDefault() && !b->isDefault() && !b->autoDefault());
 
     QTRY_COMPARE(QApplication::focusWidget(), a);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    guitest::pressKey(widget, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), b);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    guitest::pressKey(widget, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), a);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    guitest::pressKey(widget, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), b);
 }
 
@@ -346,8 +346,14 @@ void FormWidgetTest::buttonsLieAboveEveryPictureElement()
     QCOMPARE(clicks, 1);
     QVERIFY(log.empty());
     QCOMPARE(widget.childAt(QPoint(450, 530)), widget.button("cmdB"));
-    QVERIFY(shown(guitest::grabbed(widget), QPoint(450, 530)) !=
-            opaque(picture("largeTarget").pixel(450, 530)));
+    // The button covers its whole rectangle, the corners that the style rounds off included.
+    const QImage grab = guitest::grabbed(widget);
+    const QRect rect = widget.button("cmdB")->geometry();
+    for (const QPoint p : {QPoint(450, 530), rect.topLeft(), rect.topRight(), rect.bottomLeft(),
+                           rect.bottomRight()}) {
+        QVERIFY2(shown(grab, p) != opaque(picture("largeTarget").pixel(p)),
+                 qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+    }
 }
 
 void FormWidgetTest::focusedButtonIsPressedBySpaceAndEnter_data()
@@ -370,7 +376,7 @@ void FormWidgetTest::focusedButtonIsPressedBySpaceAndEnter()
     showAndActivate(widget);
     QTRY_COMPARE(QApplication::focusWidget(), widget.button("cmdA"));
 
-    QTest::keyClick(widget.button("cmdA"), key);
+    guitest::pressKey(widget, key);
     QCOMPARE(clicksA, 1);
     QCOMPARE(clicksB, 0);
 }

@@ -51,13 +51,21 @@ inline QImage grabbed(QWidget &widget)
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Shown, exposed and holding the keyboard focus, as a window the user has just opened.
+// Shown and exposed; the window takes the keyboard focus by itself, as a window the user has just
+// opened. The test never activates it.
 inline void showActive(QWidget &widget)
 {
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    widget.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&widget));
+}
+
+// A key pressed and released as the window system delivers it: to the window, and from there to
+// whatever holds the focus in it.
+inline void pressKey(QWidget &window, Qt::Key key)
+{
+    QTest::keyClick(window.windowHandle(), key,
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 }
 
 // A picture as the program embeds and decodes it.

@@ -94,7 +94,6 @@ void ProgramTest::startShowsOnlyTheSplashWindowCentredWithStartFocused()
     QVERIFY(std::abs(2 * splash->x() + splash->width() - 2 * area.x() - area.width()) <= 1);
     QVERIFY(std::abs(2 * splash->y() + splash->height() - 2 * area.y() - area.height()) <= 1);
 
-    splash->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(splash));
     QTRY_COMPARE(QApplication::focusWidget(), splash->button("cmdStart"));
     qtbackend::FormButton *start = splash->button("cmdStart");
@@ -171,7 +170,6 @@ void ProgramTest::startHidesTheSplashAndShowsTheRangeWindow()
     QVERIFY(range->maximumSize().width() > 1215);
     QCOMPARE(range->windowState(), Qt::WindowNoState);
     QCOMPARE(range->model().state(), range::RangeState{});
-    range->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(range));
     QTRY_COMPARE(QApplication::focusWidget(), range->button("cmdLaden"));
     QCOMPARE(s.ended.count(), 0);

@@ -85,6 +85,8 @@ private slots:
     void pressWhereBothSightsOverlapReachesTheRingFrontSight();
     void focusStartsOnLadenAndTabMovesBetweenTheButtons();
     void disabledLadenIgnoresClicks();
+    void aKeyRightAfterTheFifthLoadChangesNothing_data();
+    void aKeyRightAfterTheFifthLoadChangesNothing();
 };
 
 void RangeWindowWidgetTest::elementsLieInTheirPlacesAndStackingOrderAtNaturalSize()
@@ -253,13 +255,13 @@ void RangeWindowWidgetTest::focusStartsOnLadenAndTabMovesBetweenTheButtons()
     Range r;
     guitest::showActive(r.widget);
     QTRY_COMPARE(QApplication::focusWidget(), r.widget.button("cmdLaden"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    guitest::pressKey(r.widget, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), r.widget.button("cmdNeu"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    guitest::pressKey(r.widget, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), r.widget.button("cmdLaden"));
 
     // Space loads from the keyboard.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    guitest::pressKey(r.widget, Qt::Key_Space);
     QCOMPARE(r.model.state().shotCount, 1);
     QVERIFY(!r.model.diabolo(4).Visible());
 }
@@ -279,6 +281,45 @@ void RangeWindowWidgetTest::disabledLadenIgnoresClicks()
     QTest::mouseClick(r.widget.button("cmdNeu"), Qt::LeftButton);
     QVERIFY(r.widget.button("cmdLaden")->isEnabled());
     QCOMPARE(r.model.state().shotCount, 0);
+}
+
+void RangeWindowWidgetTest::aKeyRightAfterTheFifthLoadChangesNothing_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("space") << Qt::Key_Space;
+    QTest::newRow("return") << Qt::Key_Return;
+    QTest::newRow("enter") << Qt::Key_Enter;
+}
+
+// The key that loads the fifth pellet disables Laden while it holds the focus. The same key again
+// must not reach Neu, which would wipe the series and hide the fifth pellet's sight.
+void RangeWindowWidgetTest::aKeyRightAfterTheFifthLoadChangesNothing()
+{
+    QFETCH(Qt::Key, key);
+    Range r;
+    guitest::showActive(r.widget);
+    QTRY_COMPARE(QApplication::focusWidget(), r.widget.button("cmdLaden"));
+    for (int i = 0; i < 5; ++i) {
+        guitest::pressKey(r.widget, key);
+    }
+    QCOMPARE(r.model.state().shotCount, 5);
+    QVERIFY(!r.widget.button("cmdLaden")->isEnabled());
+
+    guitest::pressKey(r.widget, key);
+    QCOMPARE(r.model.state().shotCount, 5);
+    QVERIFY(r.model.ringkorn.Visible());
+    for (std::int16_t i = 0; i < 5; ++i) {
+        QVERIFY(!r.model.diabolo(i).Visible());
+    }
+    QVERIFY(!r.widget.button("cmdLaden")->isEnabled());
+
+    // Neu is still reached on purpose: Tab, then the key.
+    guitest::pressKey(r.widget, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), r.widget.button("cmdNeu"));
+    guitest::pressKey(r.widget, key);
+    QCOMPARE(r.model.state().shotCount, 0);
+    QVERIFY(r.widget.button("cmdLaden")->isEnabled());
+    QVERIFY(!r.model.ringkorn.Visible());
 }
 
 QTEST_MAIN(RangeWindowWidgetTest)

@@ -73,12 +73,11 @@ public:
     // The mouse, with the pointer in half twips of the window.
     void down(int button, std::int64_t x, std::int64_t y)
     {
-        const int element = target(x, y);
         if (held == 0) {
-            formHolds = element < 0;
+            holder = elementAt(x, y);
         }
         held |= button;
-        holder = element;
+        const int element = target(x, y);
         if (element == FrontSight && !boxes[RearSight].visible) {
             ringDrag = true;
             grab(element, x, y);
@@ -103,7 +102,6 @@ public:
         held &= ~button;
         if (held == 0) {
             holder = -1;
-            formHolds = false;
         }
         if (element == FrontSight && ringDrag) {
             boxes[RearSight].visible = true;
@@ -192,21 +190,18 @@ private:
         return -1;
     }
 
-    // The element that took the press keeps the mouse while it shows and a button is down; a
-    // press on bare ground keeps it from every element.
-    int target(std::int64_t x, std::int64_t y)
+    // While a button is down the element that took the press holds the mouse, hidden or not,
+    // and receives the events only while it shows; a press on bare ground holds it for no
+    // element.
+    int target(std::int64_t x, std::int64_t y) const
     {
-        if (holder >= 0 && !boxes[holder].visible) {
-            holder = -1;
+        if (held == 0) {
+            return elementAt(x, y);
         }
-        if (holder >= 0) {
-            return holder;
-        }
-        return formHolds ? -1 : elementAt(x, y);
+        return holder >= 0 && boxes[holder].visible ? holder : -1;
     }
 
     int holder = -1;
-    bool formHolds = false;
 };
 
 const toolkit::PictureElement &windowElement(const range::RangeWindow &window, int element)

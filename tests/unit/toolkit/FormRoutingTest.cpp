@@ -111,14 +111,31 @@ TEST_F(RoutingForm, movesWithoutAButtonGoToWhateverLiesUnderThePointer)
     EXPECT_EQ(log, (std::vector<std::string>{"bottom move 10,10", "top move 150,150"}));
 }
 
-TEST_F(RoutingForm, aHolderHiddenDuringTheDragLosesTheMouse)
+TEST_F(RoutingForm, aHolderHiddenDuringTheHoldKeepsItAndNothingReceivesTheRest)
+{
+    form.mouseDown(toolkit::LeftButton, 0, 450, 450);
+    top->setVisible(false);
+    form.mouseMove(toolkit::LeftButton, 0, 350, 350); // over middle
+    form.mouseDown(toolkit::RightButton, 0, 50, 50);  // over bottom
+    form.mouseUp(toolkit::RightButton, 0, 150, 150);  // over middle
+    EXPECT_EQ(form.mouseHolder(), top);
+    form.mouseUp(toolkit::LeftButton, 0, 50, 50);
+    EXPECT_EQ(form.mouseHolder(), nullptr);
+    // The hold ended with the release: the next press is routed afresh.
+    form.mouseDown(toolkit::LeftButton, 0, 350, 350);
+    EXPECT_EQ(log, (std::vector<std::string>{"top down 250,250", "middle down 250,250"}));
+}
+
+TEST_F(RoutingForm, aHolderShownAgainBeforeTheReleaseReceivesTheRestOfItsHold)
 {
     form.mouseDown(toolkit::LeftButton, 0, 450, 450);
     top->setVisible(false);
     form.mouseMove(toolkit::LeftButton, 0, 350, 350);
+    top->setVisible(true);
+    form.mouseMove(toolkit::LeftButton, 0, 50, 50);
     form.mouseUp(toolkit::LeftButton, 0, 50, 50);
-    EXPECT_EQ(log, (std::vector<std::string>{"top down 250,250", "middle move 250,250",
-                                             "bottom up 50,50"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"top down 250,250", "top move -150,-150",
+                                             "top up -150,-150"}));
 }
 
 TEST_F(RoutingForm, anElementWithoutHandlersStillTakesThePress)
