@@ -17,10 +17,12 @@ packages=(
 )
 
 # The Windows program: the 32-bit cross compiler (posix threads, for GoogleTest's std::mutex), the
-# GoogleTest sources to build with it, and 32-bit Wine under a window manager to run it.
+# GoogleTest sources to build with it, 32-bit Wine under a window manager to run it, and what
+# makes its icon from the SVG and its installer.
 windows_packages=(
     g++-mingw-w64-i686-posix googletest
     wine wine32:i386 openbox
+    librsvg2-bin icoutils nsis
 )
 
 install_missing() {
