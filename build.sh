@@ -64,7 +64,7 @@ test)
     install_missing "${windows_packages[@]}"
     build windows
     # The Wine prefix and its server exist before ctest lists the tests under Wine.
-    tests/windows/wine_prefix.sh build/windows
+    tests/windows/wine_prefix.py build/windows
     ctest --preset windows
     ;;
 *)

@@ -23,10 +23,10 @@ from PIL import Image, ImageChops
 from Xlib import X, XK, protocol
 from Xlib.ext import xtest
 
-from mirator_e2e import (CAPTION, RANGE_SIZE, WAIT, Session, check, first_display_problem,
-                         picture, shows_picture, wait_until)
+from mirator_e2e import SCREEN, Session, first_display_problem
+from range_driver import CAPTION, RANGE_SIZE
+from xsession import WAIT, check, darkest, picture, shows_picture, wait_until
 
-SCREEN = "1600x900x24"
 EVENTS = 20000
 CHUNK = 50  # events sent at once
 CHECK_EVERY = 1000  # events between two looks at the program
@@ -66,10 +66,6 @@ def resident_size(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1]) * 1024
     raise AssertionError("no resident size for the program")
-
-
-def darkest(image, box):
-    return min(sum(colour) for colour in image.crop(box).getdata())
 
 
 def inset(box, by):
@@ -248,7 +244,7 @@ class Soak:
         if shown != [True] * left + [False] * (5 - left):
             return "pellets shown: %s" % shown
         # Caption pixels, clear of the button's edge: near black when enabled, grey when not.
-        dark = darkest(shot, inset(LADEN, 4))
+        dark = darkest(shot.crop(inset(LADEN, 4)))
         if dark < 3 * 64:
             enabled = True
         elif dark >= 3 * 128:

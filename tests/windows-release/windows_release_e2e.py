@@ -7,7 +7,6 @@ Usage: windows_release_e2e.py SCENARIO --program EXE --build DIR --source DIR --
                                --pictures DIR --strip PROGRAM
 """
 
-import argparse
 import hashlib
 import os
 import re
@@ -22,10 +21,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_TESTS = os.path.join(os.path.dirname(HERE), "windows")
 sys.path.insert(0, HERE)
 sys.path.insert(0, WINE_TESTS)
-import mirator_wine_e2e as wine_e2e  # noqa: E402
-from mirator_wine_e2e import (CAPTION, Session, check, picture, range_window,  # noqa: E402
-                              start_window, wait_until)
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "common"))
+import wine_prefix  # noqa: E402
+from mirator_wine_e2e import Session, range_window, start_window  # noqa: E402
+from range_driver import CAPTION, RANGE_SIZE, SPLASH_SIZE, hole_centres  # noqa: E402
 from shell_link import read as read_link  # noqa: E402
+from xsession import (WAIT, check, picture, run_scenario, shows_picture,  # noqa: E402
+                      start_xvfb, stop, wait_until)
 
 VERSION = "1.0"
 PACKAGED = ["Mirator.exe", "schuss.wav", "README.txt", "LICENSE.txt"]
@@ -152,33 +154,20 @@ class Prefix:
     desktop process, started by the first command, outlives it by a moment, and the program
     started next takes its window driver and work area from it."""
 
-    def __init__(self, folder, fresh, screen=wine_e2e.SCREEN, dpi=None):
+    def __init__(self, folder, fresh, screen=wine_prefix.SCREEN, dpi=None):
         self.folder = os.path.abspath(folder)
         self.screen = screen
         self.path = os.path.join(self.folder, "wine-prefix")
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % screen, "-nolisten", "tcp"],
-            pass_fds=[write_end], stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        check(number, "Xvfb gave no display number")
-        self.env = dict(os.environ, WINEPREFIX=self.path, DISPLAY=":" + number)
+        self.xvfb, name = start_xvfb(screen)
+        self.env = dict(os.environ, WINEPREFIX=self.path, DISPLAY=name)
         if fresh:
             shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder, exist_ok=True)
-        subprocess.run([os.path.join(WINE_TESTS, "wine_prefix.sh"), self.folder] +
-                       ([str(dpi)] if dpi else []), check=True, env=self.env,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        wine_prefix.make(self.folder, dpi, display=name)
 
     def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        wine_prefix.stop_server(self.folder)
+        stop(self.xvfb)
 
     def run(self, *words):
         """Runs a Windows program to its end; returns its exit code and its output. The output
@@ -187,7 +176,7 @@ class Prefix:
         with tempfile.TemporaryFile() as out:
             code = subprocess.run([os.path.join(WINE_TESTS, "wine_run.sh"), self.folder, *words],
                                   env=self.env, stdin=subprocess.DEVNULL, stdout=out,
-                                  stderr=subprocess.DEVNULL, timeout=wine_e2e.WAIT).returncode
+                                  stderr=subprocess.DEVNULL, timeout=WAIT).returncode
             out.seek(0)
             return code, out.read().decode("utf-8", "replace")
 
@@ -367,10 +356,7 @@ def scenario_package(args):
 
 DPI_SCALE = 2  # 192 dpi against the usual 96
 DPI_SCREEN = (2800, 1500)  # room for the range window at twice its size with its title bar
-SPLASH_CLIENT = (1135, 576)
-RANGE_CLIENT = (1215, 562)
 TWIPS_PER_PIXEL = 15 / DPI_SCALE
-HOLE_MIDDLE = (251, 253, 254)  # the hole picture's pixel (10, 10)
 
 
 def to_pixels(twips):
@@ -381,43 +367,9 @@ def to_pixels(twips):
 
 
 def shows_scaled(shot, image, left, top):
-    """Every opaque pixel of the picture is on the screenshot as a block of DPI_SCALE x DPI_SCALE
-    screen pixels, the picture's top-left corner at screen pixel (left, top)."""
-    pixels = image.load()
-    screen = shot.load()
-    for y in range(image.height):
-        for x in range(image.width):
-            r, g, b, a = pixels[x, y]
-            if a == 0:
-                continue
-            for dy in range(DPI_SCALE):
-                for dx in range(DPI_SCALE):
-                    if screen[left + DPI_SCALE * x + dx, top + DPI_SCALE * y + dy] != (r, g, b):
-                        return False
-    return True
-
-
-def find_scaled_holes(shot, hole):
-    """Centres, in 96-dpi pixels, of every place where the whole hole picture shows at twice
-    its size."""
-    check(hole.getpixel((10, 10)) == HOLE_MIDDLE + (255,), "the hole picture's middle changed")
-    found = set()
-    width, height = shot.size
-    span = DPI_SCALE * hole.width
-    for index, colour in enumerate(shot.getdata()):
-        if colour != HOLE_MIDDLE:
-            continue
-        for dx in range(DPI_SCALE):
-            for dy in range(DPI_SCALE):
-                left = index % width - DPI_SCALE * 10 - dx
-                top = index // width - DPI_SCALE * 10 - dy
-                if (left, top) in found or left < 0 or top < 0 or \
-                        left + span > width or top + span > height:
-                    continue
-                if shows_scaled(shot, hole, left, top):
-                    found.add((left, top))
-    return sorted(((left + span / 2) / DPI_SCALE, (top + span / 2) / DPI_SCALE)
-                  for left, top in found)
+    """The picture is on the screenshot at twice its size, its top-left corner at screen pixel
+    (left, top)."""
+    return shows_picture(shot, image, left, top, DPI_SCALE)
 
 
 def scenario_dpi192(args):
@@ -435,11 +387,11 @@ def scenario_dpi192(args):
         splash = s.wait_for_window("the start window", lambda w: s.title(w) != CAPTION)
         x, y, width, height = s.geometry(splash)
         # The dialog frame is drawn by the program, the same on every side.
-        frame = (width - DPI_SCALE * SPLASH_CLIENT[0]) // 2
+        frame = (width - DPI_SCALE * SPLASH_SIZE[0]) // 2
         check((width - 2 * frame, height - 2 * frame) ==
-              (DPI_SCALE * SPLASH_CLIENT[0], DPI_SCALE * SPLASH_CLIENT[1]),
+              (DPI_SCALE * SPLASH_SIZE[0], DPI_SCALE * SPLASH_SIZE[1]),
               "start window %dx%d is not a %dx%d client area in an even frame"
-              % (width, height, DPI_SCALE * SPLASH_CLIENT[0], DPI_SCALE * SPLASH_CLIENT[1]))
+              % (width, height, DPI_SCALE * SPLASH_SIZE[0], DPI_SCALE * SPLASH_SIZE[1]))
         check(abs(2 * x + width - DPI_SCREEN[0]) <= 1 and abs(2 * y + height - DPI_SCREEN[1]) <= 1,
               "start window not centred: %d,%d" % (x, y))
         banner = picture(args, "banner")
@@ -451,7 +403,7 @@ def scenario_dpi192(args):
 
         window = s.wait_for_window("the range window", lambda w: s.title(w) == CAPTION)
         left, top, width, height = s.geometry(window)
-        check((width, height) == (DPI_SCALE * RANGE_CLIENT[0], DPI_SCALE * RANGE_CLIENT[1]),
+        check((width, height) == (DPI_SCALE * RANGE_SIZE[0], DPI_SCALE * RANGE_SIZE[1]),
               "range window client size %dx%d" % (width, height))
 
         def client_shot(name):
@@ -484,8 +436,8 @@ def scenario_dpi192(args):
                                         rear_grip[1] + aimed[1] - 2400)))
         hole = picture(args, "hole")
         shots = []
-        holes = wait_until("the hole", lambda: find_scaled_holes(
-            shots.append(client_shot("dpi192-after-shot")) or shots[-1], hole))
+        holes = wait_until("the hole", lambda: hole_centres(
+            shots.append(client_shot("dpi192-after-shot")) or shots[-1], hole, DPI_SCALE))
         shots[-1].save(os.path.join(args.artifacts, "dpi192-range-after-shot.png"))
         expected = (14025 / 15, 4215 / 15)  # the large target's centre, in 96-dpi pixels
         check(len(holes) == 1 and abs(holes[0][0] - expected[0]) <= 1 and
@@ -509,25 +461,11 @@ SCENARIOS = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    parser.add_argument("--program", required=True)
+def add_arguments(parser):
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
-    parser.add_argument("--artifacts", required=True)
-    parser.add_argument("--pictures", required=True)
     parser.add_argument("--strip", required=True)
-    args = parser.parse_args()
-    os.makedirs(args.artifacts, exist_ok=True)
-    try:
-        SCENARIOS[args.scenario](args)
-    except AssertionError as error:
-        print("FAILED: %s: %s" % (args.scenario, error))
-        return 1
-    print("passed: " + args.scenario)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_scenario(SCENARIOS, add_arguments))

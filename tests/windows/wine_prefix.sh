@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Makes the Wine prefix of a build folder and keeps a Wine server running for it, so that the
-# tests start programs quickly and no Wine service inherits CTest's output.
-#   wine_prefix.sh BUILD_DIR [DPI]
+# Makes the Wine prefix of a build folder and keeps a Wine server running for it. Run it through
+# wine_prefix.py, which gives Wine an X server as large as the tests' screen.
+#   DISPLAY=... wine_prefix.sh BUILD_DIR [DPI]
 # A prefix made with a DPI other than 96 keeps it: Windows scales its screen to that density.
 set -euo pipefail
+: "${DISPLAY:?Wine needs the display that wine_prefix.py gives it}"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/wine_env.sh" "$(cd "$1" && pwd)"
 
