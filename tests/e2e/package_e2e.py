@@ -16,7 +16,9 @@ import tempfile
 from types import SimpleNamespace
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mirator_e2e import CAPTION, RANGE_SIZE, Session, check, wait_until  # noqa: E402
+from mirator_e2e import SCREEN, Session  # noqa: E402
+from range_driver import CAPTION, RANGE_SIZE  # noqa: E402
+from xsession import check, wait_until  # noqa: E402
 
 EXPECTED_FILES = [
     "./usr/lib/mirator/mirator",
@@ -77,7 +79,7 @@ def start_installed(root, artifacts):
     check(os.path.isfile(os.path.join(os.path.dirname(os.path.realpath(program)), "schuss.wav")),
           "schuss.wav does not lie beside the installed program")
 
-    session = Session(SimpleNamespace(program=program, artifacts=artifacts), "1600x900x24")
+    session = Session(SimpleNamespace(program=program, artifacts=artifacts), SCREEN)
     try:
         splash = session.wait_for_window("the start window", lambda w: True)
         wait_until("the start window to hold the keyboard focus", lambda: session.has_focus(splash))
