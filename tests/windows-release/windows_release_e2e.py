@@ -150,9 +150,8 @@ class Prefix:
     """A Wine prefix of the test's own, in folder/wine-prefix as the Wine tests keep theirs,
     with a persistent server that the test ends.
 
-    Its commands run on an X server of their own as large as the sessions' screen: Wine's
-    desktop process, started by the first command, outlives it by a moment, and the program
-    started next takes its window driver and work area from it."""
+    Its commands run on an X server of their own as large as the sessions' screen, for the
+    reason wine_prefix.py gives."""
 
     def __init__(self, folder, fresh, screen=wine_prefix.SCREEN, dpi=None):
         self.folder = os.path.abspath(folder)
