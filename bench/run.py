@@ -17,24 +17,16 @@ from pathlib import Path
 from types import SimpleNamespace
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "common"))
 from mirator_e2e import CAPTION, Session  # noqa: E402
+from xsession import start_xvfb  # noqa: E402
 
 BUILD = Path(sys.argv[1] if len(sys.argv) > 1 else "build/release").resolve()
 SOURCE = Path(__file__).resolve().parent.parent
 STARTUP_RUNS = 21
 IDLE_SECONDS = 10
 MIB = 1024 * 1024
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x900x24", "-nolisten", "tcp"],
-        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = pipe.readline().strip()
-    return server, ":" + display
+SCREEN = (1600, 900)
 
 
 def x_env(display):
@@ -100,9 +92,9 @@ def decoded_picture_bytes():
 def start_range_window():
     """The real program on an X server of its own, its range window opened with Start."""
     session = Session(SimpleNamespace(program=str(BUILD / "mirator"), artifacts=None),
-                      "1600x900x24")
+                      SCREEN)
     splash = session.wait_for_window("the start window", lambda w: True)
-    session.focus_and_key(splash, "space")
+    session.key("space")
     session.wait_for_window("the range window", lambda w: session.title(w) == CAPTION)
     session.xdotool("mousemove", 5, 5)
     time.sleep(1.0)
@@ -197,7 +189,7 @@ def stripped_size():
 
 
 def main():
-    server, display = start_xvfb()
+    server, display = start_xvfb(SCREEN)
     try:
         env = x_env(display)
         startup(env)
