@@ -15,9 +15,9 @@ class QAudioSink;
 namespace qtbackend {
 
 // Plays the shot sound in the background. Each shot reads the file anew and stops the sound of
-// the shot before; the samples of one sound and one audio sink are held, so any number of shots
-// costs the same memory. A file that cannot be played, or no audio device, gives the desktop's
-// alert sound instead; nothing is reported back.
+// the shot before. One audio sink reads every sound from the one buffer of samples and keeps its
+// stream open between shots, so any number of shots costs the same memory. A file that cannot be
+// played, or no audio device, gives the desktop's alert sound instead; nothing is reported back.
 class QtSoundPlayer : public QObject, public range::SoundPlayer
 {
     Q_OBJECT
@@ -37,7 +37,9 @@ public:
     const QAudioSink *sink() const { return m_sink.get(); }
 
 private:
-    bool load(const std::string &fileName);
+    static bool load(const std::string &fileName, QByteArray &samples, QAudioFormat &format);
+    // What the device may hold ahead: all that is left of a sound a new shot cuts short.
+    static constexpr qint64 kLatencyUs = 100000;
     void fallBack();
 
     QAudioFormat m_format;

@@ -2,9 +2,9 @@
 
 #include <QAudioDevice>
 #include <QAudioSink>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMediaDevices>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -140,12 +140,18 @@ void QtSoundPlayerTest::eachShotReadsTheFileAnewAndStopsTheSoundBefore()
     QCOMPARE(alerts, 1 + 2 * alertsWhenPlayable);
 
     if (haveAudioDevice()) {
-        // The sound still playing stops, and the new one starts.
-        QSignalSpy states(player.sink(), &QAudioSink::stateChanged);
+        // The sound still playing stops, and the new short one plays in its stead: the sink is
+        // through with it long before the eight seconds of the sound before would have ended.
+        writeWave(path, 128000, 16000);
         player.play(path.toStdString());
-        QVERIFY(states.size() >= 2);
-        QCOMPARE(states.front().front().value<QAudio::State>(), QAudio::StoppedState);
+        QTest::qWait(200);
+        writeWave(path, 1600, 16000);
+        QElapsedTimer sinceShot;
+        sinceShot.start();
+        player.play(path.toStdString());
         QCOMPARE(player.sink()->state(), QAudio::ActiveState);
+        QTRY_COMPARE_WITH_TIMEOUT(player.sink()->state(), QAudio::IdleState, 30000);
+        QCOMPARE_LT(sinceShot.elapsed(), 5000);
     }
     QFile::remove(path);
     player.play(path.toStdString());
