@@ -358,10 +358,7 @@ void FormWidgetTest::buttonsLieAboveEveryPictureElement()
 
 void FormWidgetTest::focusedButtonIsPressedBySpaceAndEnter_data()
 {
-    QTest::addColumn<Qt::Key>("key");
-    QTest::newRow("space") << Qt::Key_Space;
-    QTest::newRow("return") << Qt::Key_Return;
-    QTest::newRow("enter") << Qt::Key_Enter;
+    guitest::addButtonKeyRows();
 }
 
 void FormWidgetTest::focusedButtonIsPressedBySpaceAndEnter()

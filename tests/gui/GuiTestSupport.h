@@ -69,6 +69,15 @@ inline void pressKey(QWidget &window, Qt::Key key)
 }
 
 // A picture as the program embeds and decodes it.
+// The keys that press the focused button, as rows of a data-driven test with the column "key".
+inline void addButtonKeyRows()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("space") << Qt::Key_Space;
+    QTest::newRow("return") << Qt::Key_Return;
+    QTest::newRow("enter") << Qt::Key_Enter;
+}
+
 inline QImage picture(std::string_view name)
 {
     return pictures::decodePicture(name).image;

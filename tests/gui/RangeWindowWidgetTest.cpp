@@ -375,10 +375,7 @@ void RangeWindowWidgetTest::disabledLadenIgnoresClicks()
 
 void RangeWindowWidgetTest::aKeyRightAfterTheFifthLoadChangesNothing_data()
 {
-    QTest::addColumn<Qt::Key>("key");
-    QTest::newRow("space") << Qt::Key_Space;
-    QTest::newRow("return") << Qt::Key_Return;
-    QTest::newRow("enter") << Qt::Key_Enter;
+    guitest::addButtonKeyRows();
 }
 
 // The key that loads the fifth pellet disables Laden while it holds the focus. The same key again

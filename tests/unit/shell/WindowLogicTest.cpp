@@ -59,19 +59,13 @@ public:
     std::unique_ptr<shell::ShellWindow>
     createSplashWindow(shell::SplashForm &, std::function<void()> closeRequested) override
     {
-        log.push_back("frmSplash: created");
-        auto window = std::make_unique<Window>(*this, "frmSplash", std::move(closeRequested));
-        splash = window.get();
-        return window;
+        return create("frmSplash", std::move(closeRequested), splash);
     }
 
     std::unique_ptr<shell::ShellWindow>
     createRangeWindow(range::RangeWindow &, std::function<void()> closeRequested) override
     {
-        log.push_back("frmShooting: created");
-        auto window = std::make_unique<Window>(*this, "frmShooting", std::move(closeRequested));
-        range = window.get();
-        return window;
+        return create("frmShooting", std::move(closeRequested), range);
     }
 
     void endProgram() override { log.push_back("program ended"); }
@@ -79,6 +73,16 @@ public:
     std::vector<std::string> log;
     Window *splash = nullptr;
     Window *range = nullptr;
+
+private:
+    std::unique_ptr<shell::ShellWindow> create(const std::string &name,
+                                               std::function<void()> closeRequested, Window *&made)
+    {
+        log.push_back(name + ": created");
+        auto window = std::make_unique<Window>(*this, name, std::move(closeRequested));
+        made = window.get();
+        return window;
+    }
 };
 
 using Log = std::vector<std::string>;
