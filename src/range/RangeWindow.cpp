@@ -4,7 +4,6 @@
 
 #include "toolkit/CheckedArithmetic.h"
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -17,7 +16,8 @@ namespace checked = toolkit::checked;
 
 // Misalignment in the sights, magnified onto the large target.
 constexpr double kMagnification = 15.05;
-static_assert(std::bit_cast<std::uint64_t>(kMagnification) == 0x402E19999999999AULL);
+// The builtin: not every standard library in use has std::bit_cast yet.
+static_assert(__builtin_bit_cast(std::uint64_t, kMagnification) == 0x402E19999999999AULL);
 
 // Halving is a division by the single-precision constant 2.0.
 constexpr float kTwo = 2.0f;
