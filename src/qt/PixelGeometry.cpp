@@ -1,13 +1,13 @@
 #include "PixelGeometry.h"
 
-#include "toolkit/PixelRounding.h"
+#include "toolkit/PixelScale.h"
 
 namespace qtbackend {
 
 // Logical pixels are 96 dpi pixels; the device pixel ratio scales them further.
 int toPixels(float twips)
 {
-    return toolkit::twipsToPixels(twips);
+    return toolkit::PixelScale().toDevice(twips);
 }
 
 QRect toPixelRect(const toolkit::TwipRect &rect)
@@ -18,8 +18,9 @@ QRect toPixelRect(const toolkit::TwipRect &rect)
 
 QRect coveringPixelRect(const toolkit::TwipRect &rect)
 {
-    const toolkit::PixelSpan x = toolkit::coveringPixels(rect.left, rect.width);
-    const toolkit::PixelSpan y = toolkit::coveringPixels(rect.top, rect.height);
+    const toolkit::PixelScale logical;
+    const toolkit::PixelSpan x = logical.covering(rect.left, rect.width);
+    const toolkit::PixelSpan y = logical.covering(rect.top, rect.height);
     return QRect(QPoint(x.first, y.first), QPoint(x.last - 1, y.last - 1));
 }
 

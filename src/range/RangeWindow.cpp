@@ -16,7 +16,7 @@ namespace checked = toolkit::checked;
 
 // Misalignment in the sights, magnified onto the large target.
 constexpr double kMagnification = 15.05;
-// The builtin: not every standard library in use has std::bit_cast yet.
+// gcc and clang both have the builtin; not every standard library we build with has std::bit_cast.
 static_assert(__builtin_bit_cast(std::uint64_t, kMagnification) == 0x402E19999999999AULL);
 
 // Halving is a division by the single-precision constant 2.0.

@@ -2,7 +2,6 @@
 
 #include "RuntimeError.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,17 +10,17 @@ namespace toolkit::checked {
 
 namespace {
 
-constexpr int kTrappedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
-// The volatile loads and stores pin the operation between clearing and testing the status, so
-// that the compiler can neither fold it away nor move it across the fenv calls.
+// For + - * / rounding to nearest, an invalid operation, a division by zero or an overflow
+// happened exactly when the result is infinite from finite operands or NaN from operands that
+// are not. Reading the result instead of the status flags gives the same answer on every
+// platform, WebAssembly included, which has no flags.
 template <typename Op> double guardedStep(double a, double b, Op op, const char *what)
 {
-    std::feclearexcept(kTrappedFlags);
-    volatile double x = a;
-    volatile double y = b;
-    volatile double result = op(x, y);
-    if (std::fetestexcept(kTrappedFlags) != 0) {
+    const double result = op(a, b);
+    const bool overflowOrDivisionByZero =
+        std::isinf(result) && std::isfinite(a) && std::isfinite(b);
+    const bool invalid = std::isnan(result) && !std::isnan(a) && !std::isnan(b);
+    if (overflowOrDivisionByZero || invalid) {
         throw RuntimeError(ErrorKind::FloatingPoint, what);
     }
     return result;

@@ -17,8 +17,8 @@ std::int32_t sub(std::int32_t a, std::int32_t b);
 // A 32-bit index narrowed to the 16-bit index of an element array.
 std::int16_t toElementIndex(std::int32_t value);
 
-// One IEEE double step each. The floating-point status is cleared before and tested after the
-// step; invalid operation, division by zero or overflow throw FloatingPoint.
+// One IEEE double step each. Invalid operation, division by zero or overflow throw
+// FloatingPoint; underflow and inexact results are not errors.
 double addDouble(double a, double b);
 double subDouble(double a, double b);
 double mulDouble(double a, double b);

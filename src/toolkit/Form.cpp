@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace toolkit {
@@ -48,8 +49,21 @@ PushButton *Form::button(const std::string &name) const
     return nullptr;
 }
 
+PushButton *Form::buttonAt(float x, float y) const
+{
+    for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it) {
+        if ((*it)->Visible() && (*it)->rect().contains(x, y)) {
+            return it->get();
+        }
+    }
+    return nullptr;
+}
+
 PictureElement *Form::elementAt(float x, float y) const
 {
+    if (buttonAt(x, y) != nullptr) {
+        return nullptr;
+    }
     for (auto it = m_pictures.rbegin(); it != m_pictures.rend(); ++it) {
         if ((*it)->Visible() && (*it)->rect().contains(x, y)) {
             return it->get();
@@ -60,7 +74,7 @@ PictureElement *Form::elementAt(float x, float y) const
 
 // While a button is down the element that took the press holds the mouse, also while it is
 // hidden; hidden, it receives nothing, and nothing else receives the rest of that hold. A press on
-// bare ground holds the mouse for the form itself, which has no handlers.
+// bare ground or on a button holds the mouse for the form itself, which has no handlers.
 PictureElement *Form::target(float x, float y) const
 {
     if (m_buttonsHeld == 0) {
@@ -77,8 +91,20 @@ void Form::deliver(const MouseHandler &handler, const PictureElement &element, s
     }
 }
 
+namespace {
+
+bool isOneMouseButton(std::int16_t button)
+{
+    return button == LeftButton || button == RightButton || button == MiddleButton;
+}
+
+} // namespace
+
 void Form::mouseDown(std::int16_t button, std::int16_t shift, float x, float y)
 {
+    if (!isOneMouseButton(button)) {
+        return;
+    }
     if (m_buttonsHeld == 0) {
         m_holder = elementAt(x, y);
     }
@@ -90,14 +116,17 @@ void Form::mouseDown(std::int16_t button, std::int16_t shift, float x, float y)
 
 void Form::mouseMove(std::int16_t buttons, std::int16_t shift, float x, float y)
 {
-    PictureElement *element = target(x, y);
-    if (element != nullptr) {
-        deliver(element->MouseMove, *element, buttons, shift, x, y);
+    const auto known = static_cast<std::int16_t>(buttons & kAllMouseButtons);
+    if (PictureElement *element = target(x, y)) {
+        deliver(element->MouseMove, *element, known, shift, x, y);
     }
 }
 
 void Form::mouseUp(std::int16_t button, std::int16_t shift, float x, float y)
 {
+    if (!isOneMouseButton(button) || (m_buttonsHeld & button) == 0) {
+        return;
+    }
     PictureElement *element = target(x, y);
     m_buttonsHeld = static_cast<std::int16_t>(m_buttonsHeld & ~button);
     // The mouse is free again before the handler runs, so a handler that throws leaves no holder.
@@ -106,6 +135,87 @@ void Form::mouseUp(std::int16_t button, std::int16_t shift, float x, float y)
     }
     if (element != nullptr) {
         deliver(element->MouseUp, *element, button, shift, x, y);
+    }
+}
+
+void Form::cancelHold()
+{
+    m_buttonsHeld = 0;
+    m_holder = nullptr;
+}
+
+std::vector<PushButton *> Form::tabOrder() const
+{
+    std::vector<PushButton *> order;
+    for (const auto &button : m_buttons) {
+        order.push_back(button.get());
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto *a, const auto *b) { return a->tabIndex() < b->tabIndex(); });
+    return order;
+}
+
+namespace {
+
+bool canTakeFocus(const PushButton *button)
+{
+    return button != nullptr && button->Enabled() && button->Visible();
+}
+
+} // namespace
+
+void Form::focusFirst()
+{
+    m_focus = nullptr;
+    for (PushButton *button : tabOrder()) {
+        if (canTakeFocus(button)) {
+            m_focus = button;
+            return;
+        }
+    }
+}
+
+void Form::setFocus(PushButton *button)
+{
+    if (button == nullptr || canTakeFocus(button)) {
+        m_focus = button;
+    }
+}
+
+PushButton *Form::nextInTabOrder(bool forward) const
+{
+    std::vector<PushButton *> order = tabOrder();
+    if (!forward) {
+        std::reverse(order.begin(), order.end());
+    }
+    const auto from = std::find(order.begin(), order.end(), m_focus);
+    // From the window itself the search starts at the first button.
+    const std::size_t start = from == order.end() ? 0 : std::size_t(from - order.begin()) + 1;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        PushButton *candidate = order[(start + i) % order.size()];
+        if (canTakeFocus(candidate)) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+bool Form::pressFocused()
+{
+    if (!canTakeFocus(m_focus)) {
+        return false;
+    }
+    m_focus->click();
+    return true;
+}
+
+// A button that a handler disables gives the focus to the window itself, not to the next button:
+// the next key meant for it must press nothing.
+void Form::dropFocusFromDisabledButton()
+{
+    if (m_focus != nullptr && !canTakeFocus(m_focus)) {
+        m_focus = nullptr;
+        m_changes.focus = true;
     }
 }
 
@@ -122,6 +232,7 @@ void Form::areaChanged(const TwipRect &area)
 void Form::buttonChanged()
 {
     m_changes.buttons = true;
+    dropFocusFromDisabledButton();
 }
 
 } // namespace toolkit

@@ -18,17 +18,29 @@ struct FormChanges
 {
     std::vector<TwipRect> areas;
     bool buttons = false;
+    // The form moved the keyboard focus by itself (see focus()); the backend shows it anew.
+    bool focus = false;
 };
 
-// Mouse button values as the handlers receive them.
+// Mouse button values as the handlers receive them. Other buttons (a mouse's thumb buttons) do
+// not exist for the form: their presses and releases are ignored.
 enum MouseButton : std::int16_t {
     LeftButton = 1,
     RightButton = 2,
     MiddleButton = 4,
 };
+inline constexpr std::int16_t kAllMouseButtons = LeftButton | RightButton | MiddleButton;
+
+// The shift state that comes with each mouse event.
+enum ShiftKey : std::int16_t {
+    ShiftMask = 1,
+    CtrlMask = 2,
+    AltMask = 4,
+};
 
 // A window's content: picture elements in stacking order and push buttons above them all. It
-// routes the mouse to its elements and holds the mouse for the element that took a press.
+// routes the mouse to its elements, holds the mouse for the element that took a press, and keeps
+// the keyboard focus among its buttons.
 class Form : public ChangeSink
 {
 public:
@@ -53,15 +65,40 @@ public:
     PictureElement *picture(const std::string &name) const;
     PushButton *button(const std::string &name) const;
 
-    // The topmost visible element whose rectangle holds the point, transparent pixels included.
+    // The topmost visible element whose rectangle holds the point, transparent pixels included,
+    // unless a visible button lies over the point: buttons cover every picture element, also while
+    // disabled.
     PictureElement *elementAt(float x, float y) const;
+    PushButton *buttonAt(float x, float y) const;
     PictureElement *mouseHolder() const { return m_holder; }
+    // Whether a press is held: by an element, or by the form itself for a press on bare ground or
+    // on a button.
+    bool holdsMouse() const { return m_buttonsHeld != 0; }
 
     // Pointer positions in twips from the client area's top-left corner. Handlers may throw
-    // RuntimeError; it passes through unchanged.
+    // RuntimeError; it passes through unchanged. A release of a button the form never saw pressed
+    // reaches nobody.
     void mouseDown(std::int16_t button, std::int16_t shift, float x, float y);
     void mouseMove(std::int16_t buttons, std::int16_t shift, float x, float y);
     void mouseUp(std::int16_t button, std::int16_t shift, float x, float y);
+    // The platform took the mouse away (another window captured it, the hold was cancelled): the
+    // hold ends at once and silently. The holder receives no release, because the user released
+    // nothing on it, and the next press is routed afresh.
+    void cancelHold();
+
+    // Keyboard focus: a button, or null for the window itself, where a key presses nothing.
+    PushButton *focus() const { return m_focus; }
+    // Buttons in tab order.
+    std::vector<PushButton *> tabOrder() const;
+    // When the window is shown: the first enabled button in tab order, or the window itself.
+    void focusFirst();
+    // The platform moved the focus (a click on a button, Tab). A disabled button takes none.
+    void setFocus(PushButton *button);
+    // The next (or previous) enabled button in tab order from the focus, round the end; from the
+    // window itself the first (or last). Null when no button can take the focus.
+    PushButton *nextInTabOrder(bool forward) const;
+    // Space or Enter: clicks the focused button. Whether a button was clicked.
+    bool pressFocused();
 
     FormChanges takeChanges();
     bool hasChanges() const { return !m_changes.areas.empty() || m_changes.buttons; }
@@ -71,6 +108,7 @@ public:
 
 private:
     PictureElement *target(float x, float y) const;
+    void dropFocusFromDisabledButton();
     static void deliver(const MouseHandler &handler, const PictureElement &element,
                         std::int16_t button, std::int16_t shift, float x, float y);
 
@@ -83,6 +121,7 @@ private:
     // Null while a press on bare ground holds the mouse.
     PictureElement *m_holder = nullptr;
     std::int16_t m_buttonsHeld = 0;
+    PushButton *m_focus = nullptr;
     FormChanges m_changes;
 };
 

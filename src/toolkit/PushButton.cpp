@@ -24,6 +24,17 @@ void PushButton::setEnabled(bool enabled)
     }
 }
 
+void PushButton::setVisible(bool visible)
+{
+    if (m_visible == visible) {
+        return;
+    }
+    m_visible = visible;
+    if (m_sink != nullptr) {
+        m_sink->buttonChanged();
+    }
+}
+
 void PushButton::click()
 {
     if (m_enabled && Click) {

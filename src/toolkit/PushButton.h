@@ -16,7 +16,8 @@ struct ButtonFont
     bool bold = false;
 };
 
-// A push button: a child window with a caption. A disabled button raises no Click.
+// A push button: a child window with a caption, above every picture element of its form. A
+// disabled button raises no Click.
 class PushButton
 {
 public:
@@ -33,6 +34,9 @@ public:
 
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
+    // A hidden button neither covers what lies below it nor takes the focus.
+    bool Visible() const { return m_visible; }
+    void setVisible(bool visible);
 
     // What a press with the mouse or the keyboard does: raise Click unless disabled.
     void click();
@@ -48,6 +52,7 @@ private:
     TwipRect m_rect;
     int m_tabIndex;
     bool m_enabled = true;
+    bool m_visible = true;
     ChangeSink *m_sink = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include "WideText.h"
 
 #include "pictures/PixelTables.h"
-#include "toolkit/PixelRounding.h"
+#include "toolkit/PixelScale.h"
 
 #include <windowsx.h>
 
@@ -135,7 +135,7 @@ bool FormWindow::isFormWindow(HWND window)
 
 int FormWindow::toPixels(float twips) const
 {
-    return toolkit::twipsToPixels(twips, m_dpi);
+    return toolkit::PixelScale::fromDotsPerInch(m_dpi).toDevice(twips);
 }
 
 RECT FormWindow::toPixelRect(const toolkit::TwipRect &rect) const
@@ -220,8 +220,9 @@ void FormWindow::showChanges()
         return;
     }
     for (const toolkit::TwipRect &area : changes.areas) {
-        const toolkit::PixelSpan x = toolkit::coveringPixels(area.left, area.width, m_dpi);
-        const toolkit::PixelSpan y = toolkit::coveringPixels(area.top, area.height, m_dpi);
+        const toolkit::PixelScale scale = toolkit::PixelScale::fromDotsPerInch(m_dpi);
+        const toolkit::PixelSpan x = scale.covering(area.left, area.width);
+        const toolkit::PixelSpan y = scale.covering(area.top, area.height);
         const RECT dirty = {x.first, y.first, x.last, y.last};
         InvalidateRect(m_window, &dirty, FALSE);
     }
@@ -497,8 +498,9 @@ void FormWindow::onActivate(WPARAM wParam)
 
 void FormWindow::onMouse(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const float x = toolkit::pixelsToTwips(GET_X_LPARAM(lParam), m_dpi);
-    const float y = toolkit::pixelsToTwips(GET_Y_LPARAM(lParam), m_dpi);
+    const toolkit::PixelScale scale = toolkit::PixelScale::fromDotsPerInch(m_dpi);
+    const float x = scale.pointerTwips(GET_X_LPARAM(lParam));
+    const float y = scale.pointerTwips(GET_Y_LPARAM(lParam));
     const std::int16_t shift = shiftState(wParam);
     std::int16_t button = 0;
     switch (message) {

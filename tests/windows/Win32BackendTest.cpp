@@ -3,7 +3,7 @@
 #include "pictures/PixelTables.h"
 #include "range/RangeWindow.h"
 #include "shell/Program.h"
-#include "toolkit/PixelRounding.h"
+#include "toolkit/PixelScale.h"
 #include "win32/FormWindow.h"
 #include "win32/ProgramFolder.h"
 #include "win32/WideText.h"
@@ -68,7 +68,7 @@ int screenDpi()
 
 int pixels(float twips)
 {
-    return toolkit::twipsToPixels(twips, screenDpi());
+    return toolkit::PixelScale::fromDotsPerInch(screenDpi()).toDevice(twips);
 }
 
 HWND childWithText(HWND parent, const wchar_t *text)
@@ -353,9 +353,10 @@ TEST(Mouse, EveryButtonAndShiftStateReachTheFormInTwipsWithTheMouseHeld)
     win32backend::FormWindow window(form, {WS_OVERLAPPEDWINDOW, 0, false});
     const HWND handle = window.handle();
     const int dpi = screenDpi();
-    const auto at = [dpi](int twipsX, int twipsY) {
-        return MAKELPARAM(toolkit::twipsToPixels(static_cast<float>(twipsX), dpi),
-                          toolkit::twipsToPixels(static_cast<float>(twipsY), dpi));
+    const toolkit::PixelScale scale = toolkit::PixelScale::fromDotsPerInch(dpi);
+    const auto at = [scale](int twipsX, int twipsY) {
+        return MAKELPARAM(scale.toDevice(static_cast<float>(twipsX)),
+                          scale.toDevice(static_cast<float>(twipsY)));
     };
 
     SendMessageW(handle, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, at(1650, 1560));
@@ -370,14 +371,16 @@ TEST(Mouse, EveryButtonAndShiftStateReachTheFormInTwipsWithTheMouseHeld)
     SendMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, at(1515, 1530));
     SendMessageW(handle, WM_LBUTTONUP, 0, at(1515, 1530));
 
-    const float px = toolkit::pixelsToTwips(1, dpi);
     ASSERT_EQ(seen.size(), 7u);
     const Recorded expected[] = {
         {"down", toolkit::RightButton, 1, 150, 60},
         {"down", toolkit::MiddleButton, 2, 150, 60},
-        {"move", toolkit::RightButton | toolkit::MiddleButton, 0, -20 * px - 1500, -10 * px - 1500},
-        {"up", toolkit::MiddleButton, 0, -20 * px - 1500, -10 * px - 1500},
-        {"up", toolkit::RightButton, 0, -20 * px - 1500, -10 * px - 1500},
+        {"move", toolkit::RightButton | toolkit::MiddleButton, 0, scale.pointerTwips(-20) - 1500,
+         scale.pointerTwips(-10) - 1500},
+        {"up", toolkit::MiddleButton, 0, scale.pointerTwips(-20) - 1500,
+         scale.pointerTwips(-10) - 1500},
+        {"up", toolkit::RightButton, 0, scale.pointerTwips(-20) - 1500,
+         scale.pointerTwips(-10) - 1500},
         {"down", toolkit::LeftButton, 0, 15, 30},
         {"up", toolkit::LeftButton, 0, 15, 30},
     };

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -93,7 +93,7 @@ TEST(ElementIndex, narrowsWithinSixteenBitsAndFailsBeyond)
 
 TEST(DoubleSteps, theMagnificationIsTheDoubleNearestToFifteenPointZeroFive)
 {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(15.05), 0x402E19999999999AULL);
+    EXPECT_EQ(__builtin_bit_cast(std::uint64_t, 15.05), 0x402E19999999999AULL);
     // The product of a whole twip misalignment n = 10 (mod 20) is exactly n * 15.05.
     EXPECT_EQ(checked::mulDouble(10, 15.05), 150.5);
     EXPECT_EQ(checked::mulDouble(-10, 15.05), -150.5);
@@ -101,27 +101,109 @@ TEST(DoubleSteps, theMagnificationIsTheDoubleNearestToFifteenPointZeroFive)
     EXPECT_EQ(checked::mulDouble(1, 15.05), 15.05);
 }
 
-TEST(DoubleSteps, invalidOperationDivisionByZeroAndOverflowAreErrors)
+enum class Op { Add, Sub, Mul, Div };
+
+struct StepCase
 {
-    const double max = std::numeric_limits<double>::max();
-    EXPECT_EQ(errorOf([&] { checked::addDouble(max, max); }), ErrorKind::FloatingPoint);
-    EXPECT_EQ(errorOf([&] { checked::subDouble(-max, max); }), ErrorKind::FloatingPoint);
-    EXPECT_EQ(errorOf([&] { checked::mulDouble(max, 2.0); }), ErrorKind::FloatingPoint);
-    EXPECT_EQ(errorOf([] { checked::divDouble(1.0, 0.0); }), ErrorKind::FloatingPoint);
-    EXPECT_EQ(errorOf([] { checked::divDouble(0.0, 0.0); }), ErrorKind::FloatingPoint);
-    EXPECT_EQ(errorOf([] { checked::subDouble(kInf, kInf); }), ErrorKind::FloatingPoint);
-    EXPECT_EQ(errorOf([] { checked::mulDouble(0.0, kInf); }), ErrorKind::FloatingPoint);
+    const char *what;
+    Op op;
+    double a;
+    double b;
+    std::optional<double> expected; // nullopt: a floating-point error
+};
+
+double step(Op op, double a, double b)
+{
+    switch (op) {
+    case Op::Add:
+        return checked::addDouble(a, b);
+    case Op::Sub:
+        return checked::subDouble(a, b);
+    case Op::Mul:
+        return checked::mulDouble(a, b);
+    case Op::Div:
+        return checked::divDouble(a, b);
+    }
+    return 0;
 }
 
-TEST(DoubleSteps, ordinaryStepsAreExactIeeeDoubleOperations)
+constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// One table for every platform: the steps read their result, never the status flags, so this is
+// what they do natively, under Wine and in WebAssembly alike.
+const StepCase kSteps[] = {
+    {"overflow of a sum", Op::Add, kMax, kMax, {}},
+    {"overflow of a difference", Op::Sub, -kMax, kMax, {}},
+    {"overflow of a product", Op::Mul, kMax, 2.0, {}},
+    {"overflow of a quotient", Op::Div, kMax, 0.5, {}},
+    {"division by zero", Op::Div, 1.0, 0.0, {}},
+    {"division of a negative by zero", Op::Div, -3.0, 0.0, {}},
+    {"zero by zero", Op::Div, 0.0, 0.0, {}},
+    {"infinity less infinity", Op::Sub, kInf, kInf, {}},
+    {"infinity plus minus infinity", Op::Add, kInf, -kInf, {}},
+    {"zero times infinity", Op::Mul, 0.0, kInf, {}},
+    {"infinity by infinity", Op::Div, kInf, kInf, {}},
+    {"an infinite operand stays infinite without an error", Op::Add, kInf, 1.0, kInf},
+    {"infinity times two", Op::Mul, kInf, 2.0, kInf},
+    {"infinity by zero is no division by zero", Op::Div, kInf, 0.0, kInf},
+    {"a finite number by infinity", Op::Div, 1.0, kInf, 0.0},
+    {"a NaN operand passes on quietly", Op::Add, kNaN, 1.0, kNaN},
+    {"sum, inexact", Op::Add, 0.1, 0.2, 0.30000000000000004},
+    {"difference of half twips", Op::Sub, 4560.5, 3435.5, 1125.0},
+    {"halving by the single-precision two", Op::Div, 2250.0f, 2.0f, 1125.0},
+    {"underflow is not an error", Op::Mul, 1e-300, 1e-300, 0.0},
+    {"a third", Op::Div, 1.0, 3.0, 1.0 / 3.0},
+    {"largest finite sum", Op::Add, kMax, 0.0, kMax},
+};
+
+bool sameDouble(double a, double b)
 {
-    EXPECT_EQ(checked::addDouble(0.1, 0.2), 0.30000000000000004);
-    EXPECT_EQ(checked::subDouble(4560.5, 3435.5), 1125.0);
-    EXPECT_EQ(checked::divDouble(2250.0f, 2.0f), 1125.0);
-    // Underflow and inexact results are not among the trapped conditions.
-    EXPECT_EQ(checked::mulDouble(1e-300, 1e-300), 0.0);
-    EXPECT_EQ(checked::divDouble(1.0, 3.0), 1.0 / 3.0);
+    return (std::isnan(a) && std::isnan(b)) || a == b;
 }
+
+TEST(DoubleSteps, errorsAreInvalidOperationDivisionByZeroAndOverflowExactly)
+{
+    for (const StepCase &c : kSteps) {
+        if (c.expected) {
+            double result = 0;
+            EXPECT_EQ(errorOf([&] { result = step(c.op, c.a, c.b); }), std::nullopt) << c.what;
+            EXPECT_TRUE(sameDouble(result, *c.expected)) << c.what << ": " << result;
+        } else {
+            EXPECT_EQ(errorOf([&] { step(c.op, c.a, c.b); }), ErrorKind::FloatingPoint) << c.what;
+        }
+    }
+}
+
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
+// Where the processor keeps status flags, they rise on exactly the rows the table calls errors.
+TEST(DoubleSteps, theTableAgreesWithTheProcessorsStatusFlags)
+{
+    constexpr int flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+    for (const StepCase &c : kSteps) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        volatile double a = c.a;
+        volatile double b = c.b;
+        volatile double result = 0;
+        switch (c.op) {
+        case Op::Add:
+            result = a + b;
+            break;
+        case Op::Sub:
+            result = a - b;
+            break;
+        case Op::Mul:
+            result = a * b;
+            break;
+        case Op::Div:
+            result = a / b;
+            break;
+        }
+        (void)result;
+        EXPECT_EQ(std::fetestexcept(flags) != 0, !c.expected.has_value()) << c.what;
+    }
+}
+#endif
 
 TEST(SinglePrecision, narrowsToNearestTiesToEvenAndFailsWhenTooLarge)
 {

@@ -155,4 +155,131 @@ TEST_F(RoutingForm, aHandlerThatThrowsLeavesTheMouseFree)
     EXPECT_EQ(form.mouseHolder(), nullptr);
 }
 
+TEST_F(RoutingForm, aLostCaptureEndsTheHoldSilentlyAndTheNextPressIsRoutedAfresh)
+{
+    form.mouseDown(toolkit::LeftButton, 0, 450, 450);
+    form.mouseMove(toolkit::LeftButton, 0, 350, 350);
+    form.cancelHold();
+    EXPECT_FALSE(form.holdsMouse());
+    EXPECT_EQ(form.mouseHolder(), nullptr);
+    // The release of the lost hold, should it come after all, reaches nobody.
+    form.mouseUp(toolkit::LeftButton, 0, 350, 350);
+    // Moves go to what lies under the pointer, and so does the next press.
+    form.mouseMove(toolkit::LeftButton, 0, 50, 50);
+    form.mouseDown(toolkit::LeftButton, 0, 150, 120);
+    form.mouseUp(toolkit::LeftButton, 0, 150, 120);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"top down 250,250", "top move 150,150", "bottom move 50,50",
+                                        "middle down 50,20", "middle up 50,20"}));
+}
+
+TEST_F(RoutingForm, releasesOfButtonsNeverPressedReachNobody)
+{
+    // A release whose press the window never saw, such as the second release of a double-click
+    // on the title bar, landing in the grown window.
+    form.mouseUp(toolkit::LeftButton, 0, 250, 250);
+    // A hold by one button: the release of another is no part of it.
+    form.mouseDown(toolkit::RightButton, 0, 50, 50);
+    form.mouseUp(toolkit::LeftButton, 0, 250, 250);
+    EXPECT_EQ(form.mouseHolder(), bottom);
+    form.mouseUp(toolkit::RightButton, 0, 250, 250);
+    form.mouseUp(toolkit::RightButton, 0, 250, 250);
+    EXPECT_EQ(log, (std::vector<std::string>{"bottom down 50,50", "bottom up 250,250"}));
+}
+
+TEST_F(RoutingForm, buttonsBeyondLeftRightAndMiddleDoNotExistForTheForm)
+{
+    for (const std::int16_t thumb : {std::int16_t{0}, std::int16_t{8}, std::int16_t{16},
+                                     std::int16_t{toolkit::LeftButton | toolkit::RightButton}}) {
+        form.mouseDown(thumb, 0, 250, 250);
+        EXPECT_FALSE(form.holdsMouse()) << thumb;
+        form.mouseUp(thumb, 0, 250, 250);
+    }
+    // A move carries only the buttons the form knows.
+    form.mouseMove(static_cast<std::int16_t>(toolkit::LeftButton | 8), 0, 250, 250);
+    EXPECT_EQ(log, (std::vector<std::string>{"top move 50,50"}));
+}
+
+// Two buttons lying over the elements, as the range window's buttons lie over a dragged sight.
+class FormWithButtons : public RoutingForm
+{
+protected:
+    FormWithButtons()
+    {
+        second = &form.addButton("cmdSecond", "Second", {}, {400, 400, 100, 50}, 1);
+        first = &form.addButton("cmdFirst", "First", {}, {0, 0, 100, 50}, 0);
+        first->Click = [this] { log.push_back("first click"); };
+        second->Click = [this] { log.push_back("second click"); };
+    }
+
+    toolkit::PushButton *first = nullptr;
+    toolkit::PushButton *second = nullptr;
+};
+
+TEST_F(FormWithButtons, aButtonCoversTheElementsBelowItEnabledOrNot)
+{
+    for (const bool enabled : {true, false}) {
+        first->setEnabled(enabled);
+        form.mouseDown(toolkit::RightButton, 0, 10, 10);
+        EXPECT_TRUE(form.holdsMouse());
+        EXPECT_EQ(form.mouseHolder(), nullptr);
+        form.mouseMove(toolkit::RightButton, 0, 450, 450);
+        form.mouseUp(toolkit::RightButton, 0, 450, 450);
+    }
+    EXPECT_EQ(form.elementAt(450, 420), nullptr);
+    EXPECT_EQ(form.buttonAt(450, 420), second);
+    EXPECT_EQ(form.elementAt(450, 460), top);
+    // A hidden button covers nothing.
+    first->setVisible(false);
+    form.mouseDown(toolkit::LeftButton, 0, 10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"bottom down 10,10"}));
+}
+
+TEST_F(FormWithButtons, theFocusStartsOnTheFirstButtonInTabOrderAndTabGoesRound)
+{
+    EXPECT_EQ(form.tabOrder(), (std::vector<toolkit::PushButton *>{first, second}));
+    form.focusFirst();
+    EXPECT_EQ(form.focus(), first);
+    EXPECT_EQ(form.nextInTabOrder(true), second);
+    form.setFocus(second);
+    EXPECT_EQ(form.nextInTabOrder(true), first);
+    EXPECT_EQ(form.nextInTabOrder(false), first);
+    EXPECT_TRUE(form.pressFocused());
+    EXPECT_EQ(log, (std::vector<std::string>{"second click"}));
+}
+
+TEST_F(FormWithButtons, aHandlerDisablingTheFocusedButtonLeavesTheFocusWithTheWindow)
+{
+    form.focusFirst();
+    first->Click = [this] { first->setEnabled(false); };
+    form.takeChanges();
+    EXPECT_TRUE(form.pressFocused());
+    EXPECT_EQ(form.focus(), nullptr);
+    const toolkit::FormChanges changes = form.takeChanges();
+    EXPECT_TRUE(changes.focus);
+    EXPECT_TRUE(changes.buttons);
+    // A key there presses nothing, not the next button either.
+    EXPECT_FALSE(form.pressFocused());
+    EXPECT_TRUE(log.empty());
+    // The disabled button takes no focus; Tab from the window reaches the enabled one only.
+    form.setFocus(first);
+    EXPECT_EQ(form.focus(), nullptr);
+    EXPECT_EQ(form.nextInTabOrder(true), second);
+    EXPECT_EQ(form.nextInTabOrder(false), second);
+    first->setEnabled(true);
+    EXPECT_EQ(form.focus(), nullptr);
+    form.focusFirst();
+    EXPECT_EQ(form.focus(), first);
+}
+
+TEST_F(FormWithButtons, withEveryButtonDisabledNothingTakesTheFocus)
+{
+    first->setEnabled(false);
+    second->setEnabled(false);
+    form.focusFirst();
+    EXPECT_EQ(form.focus(), nullptr);
+    EXPECT_EQ(form.nextInTabOrder(true), nullptr);
+    EXPECT_FALSE(form.pressFocused());
+}
+
 } // namespace
