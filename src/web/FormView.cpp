@@ -103,8 +103,8 @@ void FormView::show()
     layout();
     page::showForm(m_id, true);
     // A window the program shows takes the keyboard focus, on its first button.
-    const std::vector<int> order = tabOrder();
-    page::focus(m_id, order.empty() ? -1 : order.front());
+    m_form.focusFirst();
+    showFocus();
 }
 
 void FormView::hideWindow()
@@ -128,9 +128,8 @@ void FormView::layout()
     const double viewportHeight = std::max(page::viewportHeight(), 1.0);
     const double fit =
         std::min({1.0, viewportWidth / logicalWidth, viewportHeight / logicalHeight});
-    m_scale = DeviceScale(ratio * fit);
-    m_client =
-        m_scale.toDevice(toolkit::TwipRect{0, 0, m_form.clientWidth(), m_form.clientHeight()});
+    m_scale = toolkit::PixelScale(ratio * fit);
+    m_client = deviceRect(toolkit::TwipRect{0, 0, m_form.clientWidth(), m_form.clientHeight()});
 
     // Centred, on whole device pixels, so that every canvas pixel is one device pixel.
     const double left = std::max(0.0, std::floor((viewportWidth * ratio - m_client.width) / 2));
@@ -139,11 +138,18 @@ void FormView::layout()
                     m_client.height / ratio, m_client.width, m_client.height);
     int index = 0;
     for (const auto &button : m_form.buttons()) {
-        const DeviceRect r = m_scale.toDevice(button->rect());
+        const DeviceRect r = deviceRect(button->rect());
         page::placeButton(m_id, index++, r.left / ratio, r.top / ratio, r.width / ratio,
                           r.height / ratio, button->font().points * kPixelsPerPoint * fit);
     }
     paint(m_client);
+}
+
+DeviceRect FormView::deviceRect(const toolkit::TwipRect &rect) const
+{
+    const toolkit::PixelSpan x = m_scale.span(rect.left, rect.width);
+    const toolkit::PixelSpan y = m_scale.span(rect.top, rect.height);
+    return {x.first, y.first, x.last - x.first, y.last - y.first};
 }
 
 void FormView::paint(const DeviceRect &area)
@@ -159,7 +165,7 @@ void FormView::paint(const DeviceRect &area)
         if (!element->Visible()) {
             continue;
         }
-        const DeviceRect place = m_scale.toDevice(element->rect());
+        const DeviceRect place = deviceRect(element->rect());
         if (overlaps(place, clip)) {
             page::drawPicture(m_id, picture, place.left, place.top, place.width, place.height);
         }
@@ -174,7 +180,9 @@ void FormView::showChanges()
     // rectangle around both draws less than the two apart.
     std::vector<DeviceRect> dirty;
     for (const toolkit::TwipRect &area : changes.areas) {
-        DeviceRect rect = m_scale.covering(area);
+        const toolkit::PixelSpan x = m_scale.covering(area.left, area.width);
+        const toolkit::PixelSpan y = m_scale.covering(area.top, area.height);
+        DeviceRect rect{x.first, y.first, x.last - x.first, y.last - y.first};
         for (auto it = dirty.begin(); it != dirty.end();) {
             if (overlaps(*it, rect)) {
                 rect = united(rect, *it);
@@ -191,6 +199,9 @@ void FormView::showChanges()
     if (changes.buttons) {
         showButtonStates();
     }
+    if (changes.focus) {
+        showFocus();
+    }
 }
 
 void FormView::showButtonStates()
@@ -201,24 +212,33 @@ void FormView::showButtonStates()
     }
 }
 
+void FormView::showFocus()
+{
+    page::focus(m_id, buttonIndex(m_form.focus()));
+}
+
+// -1 for none: the window itself.
+int FormView::buttonIndex(const toolkit::PushButton *button) const
+{
+    int index = 0;
+    for (const auto &candidate : m_form.buttons()) {
+        if (candidate.get() == button) {
+            return index;
+        }
+        ++index;
+    }
+    return -1;
+}
+
 void FormView::deliver(const std::function<void()> &handler)
 {
-    deliverEvent([&] {
-        // Also when the handler throws: what it did before its error stays done, and is shown
-        // before the error is.
-        struct ShowChanges
-        {
-            FormView &view;
-            ~ShowChanges() { view.showChanges(); }
-        } showChanges{*this};
-        handler();
-    });
+    eventGate().deliver(handler, [this] { showChanges(); });
 }
 
 void FormView::pointer(PointerAction action, std::int16_t buttons, std::int16_t shift, int x, int y)
 {
-    const float tx = m_scale.toTwips(x);
-    const float ty = m_scale.toTwips(y);
+    const float tx = m_scale.pointerTwips(x);
+    const float ty = m_scale.pointerTwips(y);
     deliver([&] {
         switch (action) {
         case PointerAction::Press:
@@ -234,7 +254,10 @@ void FormView::pointer(PointerAction action, std::int16_t buttons, std::int16_t 
     });
 }
 
-void FormView::cancelHold() {}
+void FormView::cancelHold()
+{
+    deliver([this] { m_form.cancelHold(); });
+}
 
 void FormView::buttonClicked(int button)
 {
@@ -245,36 +268,19 @@ void FormView::buttonClicked(int button)
     deliver([model] { model->click(); });
 }
 
-void FormView::buttonFocused(int) {}
-
-std::vector<int> FormView::tabOrder() const
+void FormView::buttonFocused(int button)
 {
-    std::vector<int> order;
-    for (std::size_t i = 0; i < m_form.buttons().size(); ++i) {
-        if (m_form.buttons()[i]->Enabled()) {
-            order.push_back(static_cast<int>(i));
-        }
+    if (button >= 0 && static_cast<std::size_t>(button) < m_form.buttons().size()) {
+        m_form.setFocus(m_form.buttons()[static_cast<std::size_t>(button)].get());
     }
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return m_form.buttons()[static_cast<std::size_t>(a)]->tabIndex() <
-               m_form.buttons()[static_cast<std::size_t>(b)]->tabIndex();
-    });
-    return order;
 }
 
-int FormView::tabTarget(int from, bool backwards) const
+void FormView::tabPressed(bool forward)
 {
-    const std::vector<int> order = tabOrder();
-    if (order.empty()) {
-        return -1;
+    if (toolkit::PushButton *next = m_form.nextInTabOrder(forward)) {
+        m_form.setFocus(next);
+        showFocus();
     }
-    const auto at = std::find(order.begin(), order.end(), from);
-    const int count = static_cast<int>(order.size());
-    if (at == order.end()) {
-        return backwards ? order.back() : order.front();
-    }
-    const int position = static_cast<int>(at - order.begin());
-    return order[static_cast<std::size_t>((position + (backwards ? count - 1 : 1)) % count)];
 }
 
 } // namespace webbackend

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "DeviceScale.h"
-
 #include "shell/ShellWindow.h"
 #include "toolkit/Form.h"
+#include "toolkit/PixelScale.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +11,15 @@
 namespace webbackend {
 
 class PictureLibrary;
+
+// Whole device pixels on a form's canvas.
+struct DeviceRect
+{
+    int left;
+    int top;
+    int width;
+    int height;
+};
 
 // What a pointer did, as the page reports it.
 enum class PointerAction { Press, Move, Release };
@@ -44,8 +52,8 @@ public:
     void cancelHold();
     void buttonClicked(int button);
     void buttonFocused(int button);
-    // The button Tab (or Shift+Tab) moves the focus to from the focused one, -1 for none.
-    int tabTarget(int from, bool backwards) const;
+    // Tab or Shift+Tab: the focus goes on round the buttons in tab order.
+    void tabPressed(bool forward);
 
     // Never raised: a page has no close box. Kept for the window logic's contract.
     std::function<void()> closeRequested;
@@ -56,13 +64,15 @@ private:
     void deliver(const std::function<void()> &handler);
     void showChanges();
     void showButtonStates();
+    void showFocus();
     void paint(const DeviceRect &area);
-    std::vector<int> tabOrder() const;
+    DeviceRect deviceRect(const toolkit::TwipRect &rect) const;
+    int buttonIndex(const toolkit::PushButton *button) const;
 
     toolkit::Form &m_form;
     PictureLibrary &m_pictures;
     int m_id;
-    DeviceScale m_scale;
+    toolkit::PixelScale m_scale;
     DeviceRect m_client{0, 0, 0, 0};
     std::vector<int> m_pictureIds;
     bool m_shown = false;

@@ -2,12 +2,14 @@
 
 #include <emscripten/emscripten.h>
 
+// The bodies are JavaScript, kept as written.
+// clang-format off
 // Each call hands over to the page's glue object, which page.js defines before the module loads.
 EM_JS(void, mirator_js_createForm, (int form), { MiratorPage.createForm(form); });
 EM_JS(void, mirator_js_addButton,
       (int form, int button, const char *caption, const char *family, int bold), {
           MiratorPage.addButton(form, button, UTF8ToString(caption), UTF8ToString(family),
-                                bold != = 0);
+                                Boolean(bold));
       });
 EM_JS(void, mirator_js_placeForm,
       (int form, double left, double top, double width, double height, int deviceWidth,
@@ -18,10 +20,10 @@ EM_JS(void, mirator_js_placeButton,
        double fontPixels),
       { MiratorPage.placeButton(form, button, left, top, width, height, fontPixels); });
 EM_JS(void, mirator_js_setButtonEnabled, (int form, int button, int enabled),
-      { MiratorPage.setButtonEnabled(form, button, enabled != = 0); });
+      { MiratorPage.setButtonEnabled(form, button, Boolean(enabled)); });
 EM_JS(void, mirator_js_focus, (int form, int button), { MiratorPage.focus(form, button); });
 EM_JS(void, mirator_js_showForm, (int form, int shown),
-      { MiratorPage.showForm(form, shown != = 0); });
+      { MiratorPage.showForm(form, Boolean(shown)); });
 EM_JS(void, mirator_js_definePicture,
       (int picture, const unsigned char *rgba, int width, int height), {
           MiratorPage.definePicture(picture, HEAPU8.subarray(rgba, rgba + width * height * 4),
@@ -42,6 +44,7 @@ EM_JS(void, mirator_js_playSound, (const char *fileName),
 EM_JS(void, mirator_js_showError, (const char *message),
       { MiratorPage.showError(UTF8ToString(message)); });
 EM_JS(void, mirator_js_endProgram, (), { MiratorPage.endProgram(); });
+// clang-format on
 
 namespace webbackend::page {
 

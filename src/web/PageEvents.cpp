@@ -40,10 +40,11 @@ EMSCRIPTEN_KEEPALIVE void mirator_focus(int form, int button)
     }
 }
 
-EMSCRIPTEN_KEEPALIVE int mirator_tab_target(int form, int from, int backwards)
+EMSCRIPTEN_KEEPALIVE void mirator_tab(int form, int backwards)
 {
-    const FormView *view = FormView::byId(form);
-    return view != nullptr ? view->tabTarget(from, backwards != 0) : -1;
+    if (FormView *view = FormView::byId(form)) {
+        view->tabPressed(backwards == 0);
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void mirator_viewport_changed()

@@ -23,7 +23,7 @@ void runMirator(range::SoundPlayer *sound) noexcept
     static WebSoundPlayer ownSound;
     static WebWindowHost host;
     static shell::Program *program = nullptr;
-    deliverEvent([&] {
+    eventGate().deliver([&] {
         page::prepareSound(range::RangeWindow::soundFileName(kProgramFolder).c_str());
         program = new shell::Program(host, sound != nullptr ? *sound : ownSound, kProgramFolder);
         program->start();

@@ -107,35 +107,38 @@ const MiratorPage = (() => {
     };
     canvas.addEventListener('pointercancel', lost);
     canvas.addEventListener('lostpointercapture', lost);
-    // Every mouse button is the program's: no context menu, no auto-scroll, no selection, and
-    // the keyboard focus stays where it is.
+    // Every mouse button is the program's: no context menu (the page's mousedown handler below
+    // keeps auto-scroll, selection and focus changes away).
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-    canvas.addEventListener('mousedown', (event) => event.preventDefault());
     canvas.addEventListener('dragstart', (event) => event.preventDefault());
   }
 
-  function buttonIndex(form, element) {
-    return form.buttons.indexOf(element);
-  }
+  // Keys go to the window shown last, wherever the page's focus is.
+  let keyForm = -1;
 
-  function onKey(id, event) {
-    const form = forms[id];
+  function onKey(event) {
     if (ended) {
       event.preventDefault();
+      return;
+    }
+    if (keyForm < 0 || event.ctrlKey || event.altKey || event.metaKey) {
       return;
     }
     if (event.key === 'Tab') {
       // The focus goes round the form's buttons in their tab order and never leaves the form.
       event.preventDefault();
-      const from = buttonIndex(form, document.activeElement);
-      const to = program()._mirator_tab_target(id, from, event.shiftKey ? 1 : 0);
-      if (to >= 0) {
-        form.buttons[to].focus();
-      }
+      program()._mirator_tab(keyForm, event.shiftKey ? 1 : 0);
     } else if (event.key === 'Enter' && event.repeat) {
       event.preventDefault(); // a held Enter presses a button once
     }
   }
+  document.addEventListener('keydown', onKey);
+  // A press anywhere but on a button leaves the keyboard focus where it is, as in a window.
+  document.addEventListener('mousedown', (event) => {
+    if (!(event.target instanceof HTMLButtonElement)) {
+      event.preventDefault();
+    }
+  });
 
   function createForm(id) {
     const root = document.createElement('div');
@@ -147,7 +150,6 @@ const MiratorPage = (() => {
     document.getElementById('app').append(root);
     forms[id] = {root, canvas, context: null, buttons: []};
     listenToPointer(id, canvas);
-    root.addEventListener('keydown', (event) => onKey(id, event));
   }
 
   function addButton(id, index, caption, family, bold) {
@@ -191,12 +193,7 @@ const MiratorPage = (() => {
   }
 
   function setButtonEnabled(id, index, enabled) {
-    const form = forms[id];
-    const button = form.buttons[index];
-    if (!enabled && document.activeElement === button) {
-      form.root.focus(); // a key there presses nothing
-    }
-    button.disabled = !enabled;
+    forms[id].buttons[index].disabled = !enabled;
   }
 
   function focus(id, index) {
@@ -206,6 +203,11 @@ const MiratorPage = (() => {
 
   function showForm(id, shown) {
     forms[id].root.hidden = !shown;
+    if (shown) {
+      keyForm = id;
+    } else if (keyForm === id) {
+      keyForm = -1;
+    }
   }
 
   function definePicture(index, rgba, width, height) {
