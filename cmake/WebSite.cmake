@@ -4,10 +4,11 @@
 find_program(MIRATOR_RSVG_CONVERT rsvg-convert REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(MIRATOR_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/web/site)
+# Cached, so that a test's site of its own finds them too.
+set(MIRATOR_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/web/site CACHE INTERNAL "The page's files")
 # Every file of a site, the service worker last; it keeps all the others.
 set(MIRATOR_WEB_SITE_FILES index.html page.css page.js manifest.webmanifest icon.svg icon-192.png
-    icon-512.png schuss.wav mirator.js mirator.wasm)
+    icon-512.png schuss.wav mirator.js mirator.wasm CACHE INTERNAL "Every file of a site")
 
 # Puts target (whose main starts the program) into the folder site with everything the page needs.
 function(mirator_add_web_site target site)
