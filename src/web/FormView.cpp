@@ -131,11 +131,12 @@ void FormView::layout()
     m_scale = toolkit::PixelScale(ratio * fit);
     m_client = deviceRect(toolkit::TwipRect{0, 0, m_form.clientWidth(), m_form.clientHeight()});
 
-    // Centred, on whole device pixels, so that every canvas pixel is one device pixel.
-    const double left = std::max(0.0, std::floor((viewportWidth * ratio - m_client.width) / 2));
-    const double top = std::max(0.0, std::floor((viewportHeight * ratio - m_client.height) / 2));
-    page::placeForm(m_id, left / ratio, top / ratio, m_client.width / ratio,
-                    m_client.height / ratio, m_client.width, m_client.height);
+    // Centred on whole CSS pixels: browsers put those on whole device pixels, so that every
+    // canvas pixel is one device pixel.
+    const double left = std::max(0.0, std::floor((viewportWidth - m_client.width / ratio) / 2));
+    const double top = std::max(0.0, std::floor((viewportHeight - m_client.height / ratio) / 2));
+    page::placeForm(m_id, left, top, m_client.width / ratio, m_client.height / ratio,
+                    m_client.width, m_client.height);
     int index = 0;
     for (const auto &button : m_form.buttons()) {
         const DeviceRect r = deviceRect(button->rect());

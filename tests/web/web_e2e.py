@@ -165,7 +165,7 @@ def scenario_outside(args):
         check(r.hits[0] == (14025, 4215), "aim not cancelling: %s" % (r.hits[0],))
         shot = r.wait_for("released-outside", "the shot released outside", r.hole_problems)
         # Ended: a move without a button moves nothing.
-        s.mouse("mouseMoved", r.point((300, 300)))
+        s.move(r.point((300, 300)))
         check_same(shot, r.shot("moved-after"), "the drag went on after the release")
     finally:
         s.close()
@@ -233,22 +233,31 @@ def scenario_small(args):
               "scaled window not centred: %d,%d" % (left, top))
         s.screenshot("first")
 
+        def drawn(k):
+            return device(k + 1) > device(k)
+
+        def grip_near(p, shift):
+            """A logical pixel near p that is drawn, with the one shift away drawn too: at this
+            scale some logical pixels cover no device pixel."""
+            return tuple(next(k for k in (c, c + 1, c - 1, c + 2, c - 2)
+                              if drawn(k) and drawn(k + d)) for c, d in zip(p, shift))
+
         def at(p):  # the first device pixel of logical pixel p
-            for k in p:
-                check(device(k + 1) > device(k), "logical pixel %d not drawn" % k)
-            return (left + device(p[0]) + 0.25, top + device(p[1]) + 0.25)
-        s.click(at((96 + 40, 520 + 16)))
+            return (left + device(p[0]), top + device(p[1]))
+        s.click(at(grip_near((96 + 40, 520 + 16), (0, 0))))
         front = pixels(tuple(int(SMALL_TARGET[a] + SMALL_TARGET[a + 2] / 2 - SIGHT / 2)
                              for a in (0, 1)))
         ring_start, rear_start = pixels(RING_START), pixels(REAR_START)
-        grip = (ring_start[0] + 75, ring_start[1] + 75)
+        shift = (front[0] - ring_start[0], front[1] - ring_start[1])
+        grip = grip_near((ring_start[0] + 75, ring_start[1] + 75), shift)
         loaded = s.screenshot("loaded")
-        s.drag(at(grip), at((grip[0] + front[0] - ring_start[0], grip[1] + front[1] - ring_start[1])))
+        s.drag(at(grip), at((grip[0] + shift[0], grip[1] + shift[1])))
         before = wait_until("the front sight moved", lambda: (
             lambda shot: shot if ImageChops.difference(loaded, shot).getbbox() else None)(
                 s.screenshot("aimed")))
-        s.drag(at(REAR_GRIP), at((REAR_GRIP[0] + front[0] - rear_start[0],
-                                  REAR_GRIP[1] + front[1] - rear_start[1])))
+        shift = (front[0] - rear_start[0], front[1] - rear_start[1])
+        grip = grip_near(REAR_GRIP, shift)
+        s.drag(at(grip), at((grip[0] + shift[0], grip[1] + shift[1])))
 
         # The hole is what changed on the large target; its middle is the target's.
         def hole_box():
@@ -301,9 +310,9 @@ def scenario_sound(args):
     try:
         start_range(s)
         r = Range(args, s, None, "sound")
-        for shift in ((0, 0), (1, 0)):
+        for front_shift, rear_shift in SERIES[:2]:
             r.load()
-            r.aim_and_fire(shift, (0, 0))
+            r.aim_and_fire(front_shift, rear_shift)
             wait_until("the shot sound played to its end",
                        lambda: s.js("return window.shots.length === %d &&"
                                     " window.shots.every(s => s.peak !== null);" % len(r.hits)))

@@ -1,6 +1,7 @@
 """The site in headless Chromium, as a user meets it: a static file server of its own on
 127.0.0.1, a browser with a viewport of a given size and device pixel ratio, real mouse, touch and
-key input through the browser's input pipeline (the DevTools protocol and WebDriver actions), and
+key input through the browser's input pipeline (WebDriver actions; touch through the DevTools
+protocol), and
 screenshots in device pixels. Nothing here focuses an element for the program: keys go where the
 page's focus is.
 
@@ -10,6 +11,7 @@ key), so the range window is driven and checked the same way as on the desktop."
 import functools
 import http.server
 import io
+import math
 import os
 import shutil
 import tempfile
@@ -19,12 +21,17 @@ from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.mouse_button import MouseButton
+from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.keys import Keys
 
 from xsession import check, wait_until
 
 KEYS = {"space": " ", "Return": Keys.ENTER, "Tab": Keys.TAB}
-BUTTONS = {"left": 1, "right": 2, "middle": 4}
+# WebDriver's button numbers.
+BUTTONS = {"left": MouseButton.LEFT, "right": MouseButton.RIGHT, "middle": MouseButton.MIDDLE}
 
 
 class Site:
@@ -99,7 +106,7 @@ class WebSession:
         """The form's canvas in device pixels of the screenshot: left, top, width, height."""
         box = self.js("""
             const canvas = document.querySelectorAll('.form canvas')[arguments[0]];
-            if (!canvas || canvas.closest('.form').hidden) return null;
+            if (!canvas || !canvas.checkVisibility()) return null;
             const r = canvas.getBoundingClientRect();
             return [r.left, r.top, canvas.width, canvas.height];""", index)
         if box is None:
@@ -131,28 +138,35 @@ class WebSession:
         return image
 
     # Input ----------------------------------------------------------------------------------
-    # Points are device pixels of the screenshot; the protocol takes CSS pixels.
+    # Points are device pixels of the screenshot. WebDriver takes whole CSS pixels: the one whose
+    # device pixels start at or just after the point, so that a point on the first device pixel
+    # of a logical pixel stays on that logical pixel.
 
     def css(self, point):
-        return (point[0] / self.ratio, point[1] / self.ratio)
+        return tuple(int(math.ceil(v / self.ratio - 1e-9)) for v in point)
 
-    def mouse(self, kind, point, button="none", buttons=0):
-        x, y = self.css(point)
-        self.cdp("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button,
-                 buttons=buttons, clickCount=1 if kind != "mouseMoved" else 0)
+    def pointer(self):
+        return ActionBuilder(self.driver, mouse=PointerInput(interaction.POINTER_MOUSE, "mouse"))
+
+    def move(self, point):
+        actions = self.pointer()
+        actions.pointer_action.move_to_location(*self.css(point))
+        actions.perform()
 
     def drag(self, start, end, via=(), button="left"):
-        held = BUTTONS[button]
-        self.mouse("mouseMoved", start)
-        self.mouse("mousePressed", start, button, held)
+        self.press_and_move(start, end, via, button)
+
+    def press_and_move(self, start, end, via=(), button="left"):
+        actions = self.pointer()
+        actions.pointer_action.move_to_location(*self.css(start))
+        actions.pointer_action.pointer_down(BUTTONS[button])
         for point in (*via, end):
-            self.mouse("mouseMoved", point, "none", held)
-        self.mouse("mouseReleased", end, button, 0)
+            actions.pointer_action.move_to_location(*self.css(point))
+        actions.pointer_action.pointer_up(BUTTONS[button])
+        actions.perform()
 
     def click(self, point, button="left"):
-        self.mouse("mouseMoved", point)
-        self.mouse("mousePressed", point, button, BUTTONS[button])
-        self.mouse("mouseReleased", point, button, 0)
+        self.press_and_move(point, point, button=button)
 
     def touch_drag(self, start, end, steps=4):
         def touch(kind, point):

@@ -24,12 +24,13 @@ const MiratorPage = (() => {
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
   }
 
-  // Device pixels from the canvas's corner; the canvas lies on whole device pixels.
+  // The device pixel under the pointer, counted from the canvas's corner, which lies on a whole
+  // device pixel.
   function devicePoint(form, event) {
     const box = form.canvas.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    return [Math.floor((event.clientX - box.left) * ratio),
-      Math.floor((event.clientY - box.top) * ratio)];
+    return [Math.floor(event.clientX * ratio) - Math.round(box.left * ratio),
+      Math.floor(event.clientY * ratio) - Math.round(box.top * ratio)];
   }
 
   function send(id, action, buttons, event) {
@@ -291,6 +292,14 @@ const MiratorPage = (() => {
   // Stops a shot sound that still plays; a missing file plays nothing and is fetched anew next
   // time.
   function playSound(fileName) {
+    try {
+      playSoundFile(fileName);
+    } catch (error) {
+      // no audio output: the shot stays silent
+    }
+  }
+
+  function playSoundFile(fileName) {
     unlockAudio();
     if (sound.context === null) {
       return;
