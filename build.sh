@@ -2,7 +2,8 @@
 # Sets up a Debian 12 machine for Mirator, then builds and runs the program or every test.
 #   ./build.sh run    install what is missing, build (release) and start the program
 #   ./build.sh test   install what is missing, build and run every test, also under the sanitizers,
-#                     then build Mirator.exe for Windows and run its tests under Wine
+#                     then build Mirator.exe for Windows and run its tests under Wine, then the
+#                     site for the browser and its tests under node and headless Chromium
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,6 +24,13 @@ windows_packages=(
     g++-mingw-w64-i686-posix googletest
     wine wine32:i386 openbox
     librsvg2-bin icoutils nsis
+)
+
+# The browser build: emscripten (with node), the icon's renderer, and headless Chromium with its
+# WebDriver for the end-to-end tests.
+web_packages=(
+    emscripten nodejs librsvg2-bin zip
+    chromium chromium-driver python3-selenium python3-pil python3-xlib
 )
 
 install_missing() {
@@ -66,6 +74,11 @@ test)
     # The Wine prefix and its server exist before ctest lists the tests under Wine.
     tests/windows/wine_prefix.py build/windows
     ctest --preset windows
+    # The site for the browser: the core's tests under node, the page in headless Chromium.
+    install_missing "${web_packages[@]}"
+    build web
+    cmake --build --preset web --target package
+    ctest --preset web
     ;;
 *)
     echo "usage: $0 run|test" >&2

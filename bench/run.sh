@@ -4,4 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec /usr/bin/python3 bench/run.py build/release
+/usr/bin/python3 bench/run.py build/release
+# The site in the browser, where the web preset has been built.
+if [ -f build/web/site/mirator.wasm ]; then
+    /usr/bin/python3 bench/web/web_bench.py build/web
+fi

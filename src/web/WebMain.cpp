@@ -1,0 +1,7 @@
+#include "Startup.h"
+
+int main()
+{
+    webbackend::runMirator();
+    return 0;
+}
