@@ -661,6 +661,129 @@ TEST_F(Started, AHoleAtAHalfPixelLandsOnTheEvenPixelAndOnlyChangedAreasAreInvali
     }
 }
 
+// The device pixels [first, last) on each axis where the picture shows what marks its centre.
+struct DrawnBox
+{
+    int left = 1 << 30;
+    int top = 1 << 30;
+    int right = -1;
+    int bottom = -1;
+
+    double centreX() const { return (left + right) / 2.0; }
+    double centreY() const { return (top + bottom) / 2.0; }
+};
+
+// At 100, 125, 150, 175 and 200 %: the window drawn and driven at that density, with mouse
+// messages on whole device pixels.
+class DisplayScale : public testing::TestWithParam<int>
+{
+protected:
+    SilentSound sound;
+    win32backend::Win32WindowHost host{GetParam()};
+    shell::Program program{host, sound, "C:\\Mirator"};
+    toolkit::PixelScale scale = toolkit::PixelScale::fromDotsPerInch(GetParam());
+
+    DisplayScale() { program.start(); }
+    ~DisplayScale() override { pumpMessages(); }
+
+    HWND range() const { return handleOf(program.frmShooting()); }
+    range::RangeWindow &model() const { return *program.rangeModel(); }
+
+    // The first device pixel drawn for the logical pixel at these twips (a multiple of 15).
+    int device(float twips) const { return scale.toDevice(twips); }
+
+    void send(UINT message, WPARAM keys, int x, int y) const
+    {
+        SendMessageW(range(), message, keys, MAKELPARAM(x, y));
+    }
+
+    // Takes the sight at a point of its own and drags it by whole device pixels until its corner
+    // lies at (left, top).
+    void drag(toolkit::PictureElement &sight, float gripX, float gripY, float left, float top)
+    {
+        const int fromX = device(sight.Left() + gripX);
+        const int fromY = device(sight.Top() + gripY);
+        const int toX = device(left + gripX);
+        const int toY = device(top + gripY);
+        ASSERT_EQ(scale.pointerTwips(fromX), sight.Left() + gripX);
+        ASSERT_EQ(scale.pointerTwips(toX), left + gripX);
+        send(WM_LBUTTONDOWN, MK_LBUTTON, fromX, fromY);
+        ASSERT_EQ(program.rangeModel()->form().mouseHolder(), &sight);
+        send(WM_MOUSEMOVE, MK_LBUTTON, (fromX + toX) / 2, (fromY + toY) / 2);
+        send(WM_MOUSEMOVE, MK_LBUTTON, toX, toY);
+        send(WM_LBUTTONUP, 0, toX, toY);
+    }
+
+    // Where the window shows the element alone: the others of the aim hidden for the picture.
+    DrawnBox drawn(toolkit::PictureElement &element, bool darkOnly) const
+    {
+        std::vector<toolkit::PictureElement *> aim = {&model().ringkorn, &model().diopter,
+                                                      &model().scheibe_klein};
+        for (toolkit::PictureElement *other : aim) {
+            other->setVisible(other == &element);
+        }
+        const ClientPixels shown(range());
+        for (toolkit::PictureElement *other : aim) {
+            other->setVisible(true);
+        }
+        const toolkit::PixelSpan xs = scale.span(element.Left(), element.Width());
+        const toolkit::PixelSpan ys = scale.span(element.Top(), element.Height());
+        DrawnBox box;
+        for (int y = ys.first - 2; y < ys.last + 2; ++y) {
+            for (int x = xs.first - 2; x < xs.last + 2; ++x) {
+                const std::uint32_t colour = shown.at(x, y);
+                const int sum = (colour >> 16) + ((colour >> 8) & 0xff) + (colour & 0xff);
+                if (darkOnly ? sum < 3 * 100 : colour != buttonFace()) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+            }
+        }
+        return box;
+    }
+};
+
+// Dragging by whole device pixels reaches the aim whose hole lies exactly on the large target's
+// centre, and there the drawn rings of both sights and the small target's black are centred on
+// each other within half a device pixel.
+TEST_P(DisplayScale, TheAimThatLooksCentredIsTheAimThatIsCentred)
+{
+    SendMessageW(childWithText(handleOf(program.frmSplash()), L"Start"), BM_CLICK, 0, 0);
+    ASSERT_NE(range(), nullptr);
+    SendMessageW(childWithText(range(), L"Laden"), BM_CLICK, 0, 0);
+    // Corners that put a sight's centre on the small target's centre (4560, 2760).
+    const float centredLeft = 3435;
+    const float centredTop = 1635;
+    drag(model().ringkorn, 1125, 1125, centredLeft, centredTop);
+    ASSERT_TRUE(model().diopter.Visible());
+    // The rear sight's left edge, outside the front sight's square.
+    drag(model().diopter, 150, 1125, centredLeft, centredTop);
+
+    ASSERT_EQ(sound.played.size(), 1u);
+    const toolkit::PictureElement &hole = model().schussloch(0);
+    const float offsetX = hole.Left() + hole.Width() / 2 - 14025;
+    const float offsetY = hole.Top() + hole.Height() / 2 - 4215;
+    std::cout << GetParam() << " dpi: the best aim's hole lies " << offsetX << ", " << offsetY
+              << " twips off the centre\n";
+    EXPECT_EQ(offsetX, 0);
+    EXPECT_EQ(offsetY, 0);
+
+    const DrawnBox target = drawn(model().scheibe_klein, true);
+    for (toolkit::PictureElement *sight : {&model().ringkorn, &model().diopter}) {
+        SCOPED_TRACE(sight->name());
+        const DrawnBox ring = drawn(*sight, false);
+        EXPECT_NEAR(ring.centreX(), target.centreX(), 0.5);
+        EXPECT_NEAR(ring.centreY(), target.centreY(), 0.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DisplayScale, testing::Values(96, 120, 144, 168, 192),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return std::to_string(info.param) + "dpi";
+                         });
+
 TEST(Platform, UnicodeFolderNamesSurviveTheWayToTheSoundCall)
 {
     const std::wstring folder = L"C:\\Schie\u00dfstand \u03a9 \u5c04\u51fb";
