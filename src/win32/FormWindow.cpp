@@ -149,6 +149,7 @@ void FormWindow::closeWindow()
 
 void FormWindow::destroyWindows()
 {
+    m_destroying = true;
     if (m_window != nullptr) {
         DestroyWindow(m_window);
         m_window = nullptr;
@@ -221,7 +222,12 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         const HWND window = m_window;
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         m_window = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
+        const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+        // Destroyed past the program (with its owner, say): the program hears of it as a close.
+        if (!m_destroying) {
+            onClose();
+        }
+        return result;
     }
     default:
         break;

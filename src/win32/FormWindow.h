@@ -80,6 +80,8 @@ private:
     std::unique_ptr<ButtonControls> m_buttons;
     std::unique_ptr<MouseInput> m_mouse;
     bool m_shownOnce = false;
+    // Set once the program destroys the window itself.
+    bool m_destroying = false;
 };
 
 } // namespace win32backend

@@ -331,13 +331,15 @@ TEST(Closing, StartWindowClosedBySystemBeforeStartEndsTheProgram)
     EXPECT_EQ(program.rangeModel(), nullptr);
 }
 
-// The start window's hidden owner keeps it out of the taskbar. A close request sent to the owner
-// closes the start window the program's own way: the program ends with status 0.
+// The start window's hidden owner keeps it out of the taskbar. A close request sent to the owner,
+// or its destruction, closes the start window the program's own way: the program ends with
+// status 0.
 TEST(Closing, AClosedHiddenOwnerClosesTheStartWindowThroughTheProgram)
 {
     const std::vector<std::pair<std::string, std::function<void(HWND)>>> causes = {
         {"a request posted by another program", [](HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }},
         {"the system menu's close", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"destroyed outright", [](HWND w) { DestroyWindow(w); }},
     };
     for (const auto &[cause, close] : causes) {
         SCOPED_TRACE(cause);
