@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include "EventDelivery.h"
+#include "ScreenMetrics.h"
 #include "WideText.h"
 
 #include <stdexcept>
@@ -40,32 +41,7 @@ void registerClassOnce()
     (void)registered;
 }
 
-// The work area of the monitor the pointer is on: where the user looks as the program starts.
-RECT workAreaUnderPointer()
-{
-    POINT pointer = {0, 0};
-    GetCursorPos(&pointer);
-    MONITORINFO info = {};
-    info.cbSize = sizeof(info);
-    if (GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &info)) {
-        return info.rcWork;
-    }
-    RECT area = {};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    return area;
-}
-
 } // namespace
-
-int screenDotsPerInch()
-{
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen != nullptr) {
-        ReleaseDC(nullptr, screen);
-    }
-    return dpi > 0 ? dpi : 96;
-}
 
 FormWindow::FormWindow(toolkit::Form &form, WindowFrame frame, int dotsPerInch)
     : m_form(form), m_frame(frame), m_dpi(dotsPerInch),

@@ -4,6 +4,7 @@
 #include "FormPainter.h"
 #include "HiddenOwner.h"
 #include "MouseInput.h"
+#include "ScreenMetrics.h"
 
 #include "shell/ShellWindow.h"
 #include "toolkit/Form.h"
@@ -24,9 +25,6 @@ struct WindowFrame
     // Owned by a hidden window of its own, which keeps it out of the taskbar.
     bool hiddenOwner;
 };
-
-// The screen's density, which twips are drawn at unless a window is given another.
-int screenDotsPerInch();
 
 // Shows one toolkit::Form in a top-level window of its own class: the window procedure hands
 // painting, the mouse and the buttons to their parts and shows what the form reports changed.
