@@ -2,59 +2,50 @@
 
 #include "WideText.h"
 
-#include <windows.h>
+#include "toolkit/EventGate.h"
 
-#include <exception>
+#include <windows.h>
 
 namespace win32backend {
 
 namespace {
 
-bool g_failed = false;
+void showErrorBox(const std::string &text)
+{
+    // A held mouse would keep the box from its clicks.
+    ReleaseCapture();
+    std::wstring wide;
+    try {
+        wide = toWide(text);
+    } catch (...) {
+        wide = L"Run-time error";
+    }
+    MessageBoxW(nullptr, wide.c_str(), L"Mirator 1.0", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    PostQuitMessage(kFailureStatus);
+}
+
+toolkit::EventGate &gate()
+{
+    static toolkit::EventGate instance(showErrorBox);
+    return instance;
+}
 
 } // namespace
 
 bool programFailed() noexcept
 {
-    return g_failed;
+    return gate().failed();
 }
 
-void reportRunTimeError(const std::string &message) noexcept
+void reportRunTimeError(const std::string &detail) noexcept
 {
-    if (g_failed) {
-        return;
-    }
-    g_failed = true;
-    // A held mouse would keep the box from its clicks.
-    ReleaseCapture();
-    std::wstring text;
-    try {
-        text = toWide("Run-time error: " + message);
-    } catch (...) {
-        text = L"Run-time error";
-    }
-    MessageBoxW(nullptr, text.c_str(), L"Mirator 1.0", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-    PostQuitMessage(kFailureStatus);
+    gate().fail(detail);
 }
 
-bool deliverEvent(const std::function<void()> &handler) noexcept
+bool deliverEvent(const std::function<void()> &handler,
+                  const std::function<void()> &showChanges) noexcept
 {
-    if (g_failed) {
-        return false;
-    }
-    try {
-        handler();
-        return true;
-    } catch (const std::exception &error) { // toolkit::RuntimeError, or anything unforeseen
-        try {
-            reportRunTimeError(error.what());
-        } catch (...) {
-            reportRunTimeError("unknown");
-        }
-    } catch (...) {
-        reportRunTimeError("unknown");
-    }
-    return false;
+    return gate().deliver(handler, showChanges);
 }
 
 } // namespace win32backend

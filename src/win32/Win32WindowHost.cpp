@@ -20,25 +20,30 @@ constexpr WindowFrame kSplashFrame = {WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, 
 constexpr WindowFrame kRangeFrame = {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, false};
 
 std::unique_ptr<shell::ShellWindow> makeWindow(toolkit::Form &form, WindowFrame frame,
+                                               int dotsPerInch,
                                                std::function<void()> closeRequested)
 {
-    auto window = std::make_unique<FormWindow>(form, frame);
+    auto window = std::make_unique<FormWindow>(form, frame, dotsPerInch);
     window->closeRequested = std::move(closeRequested);
     return window;
 }
 
 } // namespace
 
+Win32WindowHost::Win32WindowHost() : m_dotsPerInch(screenDotsPerInch()) {}
+
+Win32WindowHost::Win32WindowHost(int dotsPerInch) : m_dotsPerInch(dotsPerInch) {}
+
 std::unique_ptr<shell::ShellWindow>
 Win32WindowHost::createSplashWindow(shell::SplashForm &model, std::function<void()> closeRequested)
 {
-    return makeWindow(model.form(), kSplashFrame, std::move(closeRequested));
+    return makeWindow(model.form(), kSplashFrame, m_dotsPerInch, std::move(closeRequested));
 }
 
 std::unique_ptr<shell::ShellWindow>
 Win32WindowHost::createRangeWindow(range::RangeWindow &model, std::function<void()> closeRequested)
 {
-    return makeWindow(model.form(), kRangeFrame, std::move(closeRequested));
+    return makeWindow(model.form(), kRangeFrame, m_dotsPerInch, std::move(closeRequested));
 }
 
 void Win32WindowHost::endProgram()

@@ -9,6 +9,10 @@ namespace win32backend {
 class Win32WindowHost : public shell::WindowHost
 {
 public:
+    // Twips drawn at the screen's density, or at the one given.
+    Win32WindowHost();
+    explicit Win32WindowHost(int dotsPerInch);
+
     std::unique_ptr<shell::ShellWindow>
     createSplashWindow(shell::SplashForm &model, std::function<void()> closeRequested) override;
     std::unique_ptr<shell::ShellWindow>
@@ -16,6 +20,9 @@ public:
 
     // Ends the message loop with status 0.
     void endProgram() override;
+
+private:
+    int m_dotsPerInch;
 };
 
 } // namespace win32backend

@@ -1,20 +1,28 @@
 #!/usr/bin/python3
 """A storm of random input on the real program: mouse moves, presses and releases of every button
 across the range window, its buttons and its sights, the keys Space, Return and Tab, quick series
-of shots, and maximise and restore. The same seed gives the same storm.
+of shots, and maximise and restore. The same seed gives the same storm. With --mid-drag, holds are
+also broken off the ways a user meets: Space on the focused button during a drag, another
+program's window taking the focus during a drag, a double-click on the title bar that maximises
+the window under the pointer; after each, a press and release on bare ground fires nothing. And
+a press on the greyed Laden over the rear sight takes no sight.
 
 Checked at intervals: the program is alive, shows its range window and no other window, its
 resident size stays within a bound, and the pellets shown agree with Laden (enabled while a pellet
 is left). At the end Neu shows exactly the picture of a fresh series, the program has printed
 nothing, and a close request ends it with status 0.
 
+The program is the Linux one, or with --wine-build Mirator.exe under that build's Wine prefix.
+
 Usage: soak_e2e.py --program PATH --pictures DIR --artifacts DIR [--wm] [--seed N] [--events N]
+                   [--mid-drag] [--wine-build DIR]
 """
 
 import argparse
 import os
 import random
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -24,8 +32,10 @@ from Xlib import X, XK, protocol
 from Xlib.ext import xtest
 
 from mirator_e2e import SCREEN, Session, first_display_problem
-from range_driver import CAPTION, RANGE_SIZE
+from range_driver import CAPTION, RANGE_SIZE, find_holes
 from xsession import WAIT, check, darkest, picture, shows_picture, wait_until
+
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 EVENTS = 20000
 CHUNK = 50  # events sent at once
@@ -41,6 +51,11 @@ NEU = (8, 520, 89, 553)
 LADEN = (96, 520, 177, 553)
 RING_GRIP = (416 + 75, 312 + 75)  # middle of the ring front sight at its start place
 REAR_GRIP = (200, 290)  # on the rear sight at its start place, outside the front sight
+GROUND = (100, 420)  # bare ground: no element, no button
+# The front sight placed half way between the small target and the rear sight at its start place:
+# a shot from the rear sight near its start place lands on the large target, where it shows.
+AIMED_RING = (215, 134)
+AIMED_RING_BOX = (215, 134, 365, 284)
 HOT_BOXES = (
     NEU, LADEN,
     (416, 312, 566, 462),  # ring front sight at its start place
@@ -72,31 +87,84 @@ def inset(box, by):
     return (box[0] + by, box[1] + by, box[2] - by, box[3] - by)
 
 
-class Soak:
-    def __init__(self, args, setup):
-        self.args = args
-        self.setup = setup
-        self.rng = random.Random(args.seed)
-        # The program's console output is kept: in normal use it prints nothing. A desktop
-        # session gives each user a runtime folder; without one Qt says so.
-        self.folder = tempfile.mkdtemp(prefix="mirator-soak-")
-        self.stderr_path = os.path.join(self.folder, "stderr")
-        runtime = os.path.join(self.folder, "runtime")
+class LinuxProgram:
+    """The Linux program, its console output kept: in normal use it prints nothing. A desktop
+    session gives each user a runtime folder; without one Qt says so."""
+
+    def __init__(self, args, folder):
+        self.stderr_path = os.path.join(folder, "stderr")
+        runtime = os.path.join(folder, "runtime")
         os.mkdir(runtime, 0o700)
-        wrapper = os.path.join(self.folder, "mirator")
+        wrapper = os.path.join(folder, "mirator")
         with open(wrapper, "w") as f:
             f.write('#!/bin/sh\nXDG_RUNTIME_DIR="%s" exec "%s" 2>"%s"\n'
                     % (runtime, os.path.abspath(args.program), self.stderr_path))
         os.chmod(wrapper, 0o755)
         program_args = argparse.Namespace(**vars(args))
         program_args.program = wrapper
-        self.s = Session(program_args, SCREEN, wm=args.wm)
+        self.session = Session(program_args, SCREEN, wm=args.wm)
+
+    rss_allowance = RSS_ALLOWANCE
+
+    def pid(self):
+        return self.session.program.pid
+
+    def first_shot_settled(self, soak):
+        # The first shot loads the sound module.
+        with open("/proc/%d/maps" % self.pid()) as maps:
+            return "mirator-sound.so" in maps.read()
+
+
+class WineProgram:
+    """Mirator.exe under the build's Wine prefix and its running Wine server, its console output
+    kept: with Wine's own messages off it prints nothing either."""
+
+    def __init__(self, args, folder):
+        sys.path.insert(0, os.path.join(TESTS, "windows"))
+        import mirator_wine_e2e
+        self.stderr_path = os.path.join(folder, "stderr")
+        stderr_path = self.stderr_path
+
+        class KeptOutput(mirator_wine_e2e.Session):
+            def start_program(self, words, env=None):
+                super().start_program(["/bin/sh", "-c", 'exec "$@" 2>"$0"', stderr_path] + words,
+                                      env)
+        wine_args = argparse.Namespace(**vars(args))
+        wine_args.build = args.wine_build
+        self.session = KeptOutput(wine_args, args.program, screen=SCREEN)
+
+    # Wine keeps a maximised window's surface a while after the window is restored, at times
+    # twice: its resident size swings by that much.
+    rss_allowance = 2 * RSS_ALLOWANCE
+
+    def pid(self):
+        # The shell and Wine's loader exec one another: the process started is Mirator.exe.
+        return self.session.program.pid
+
+    def first_shot_settled(self, soak):
+        # Nothing is loaded for a shot: the sound calls are linked in, and the prefix has no
+        # sound device. The window drawn fresh after Neu shows that the shot was handled.
+        return True
+
+
+class Soak:
+    def __init__(self, args, setup):
+        self.args = args
+        self.setup = setup
+        self.rng = random.Random(args.seed)
+        self.folder = tempfile.mkdtemp(prefix="mirator-soak-")
+        self.target = (WineProgram if args.wine_build else LinuxProgram)(args, self.folder)
+        self.stderr_path = self.target.stderr_path
+        self.s = self.target.session
         self.d = self.s.display
         self.held = []  # mouse buttons held, in the order pressed
         self.maximised = False
         self.sent = 0
         self.started = time.monotonic()
         self.pellet = picture(args, "pellet")
+        self.hole = picture(args, "hole")
+        self.rear_sight = picture(args, "rear_sight")
+        self.episodes = 0
 
     def close(self):
         self.s.close()
@@ -124,11 +192,14 @@ class Soak:
         self.held.remove(button)
         self.sent += 1
 
-    def key(self, name):
+    def key(self, name, down=True, up=True):
         code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
-        xtest.fake_input(self.d, X.KeyPress, code)
-        xtest.fake_input(self.d, X.KeyRelease, code)
-        self.sent += 2
+        if down:
+            xtest.fake_input(self.d, X.KeyPress, code)
+            self.sent += 1
+        if up:
+            xtest.fake_input(self.d, X.KeyRelease, code)
+            self.sent += 1
 
     def click(self, point, button=1):
         self.move(point)
@@ -187,6 +258,8 @@ class Soak:
             return geometry if (size != RANGE_SIZE) == maximised else None
         self.client = wait_until("the range window to be %s" %
                                  ("maximised" if maximised else "restored"), settled)
+        if maximised:
+            self.maximised_client = self.client
 
     # The storm ----------------------------------------------------------------------------
 
@@ -229,6 +302,158 @@ class Soak:
         else:
             self.move(self.point())
 
+    # Holds broken off -----------------------------------------------------------------------
+
+    def drag_front_sight(self):
+        """Drags the ring front sight from its start place to AIMED_RING: the rear sight
+        appears."""
+        self.move(RING_GRIP)
+        self.press(1)
+        self.move((RING_GRIP[0] + AIMED_RING[0] - 416, RING_GRIP[1] + AIMED_RING[1] - 312))
+        self.release(1)
+        self.flush()
+        wait_until("the rear sight after the front sight's release", lambda: shows_picture(
+            self.shot(), self.rear_sight, 192, 160, covered=AIMED_RING_BOX))
+
+    def fresh_aim(self):
+        """A new series, one pellet loaded and the front sight placed; Laden has the focus."""
+        self.release_all()
+        if self.maximised:
+            self.set_maximised(False)
+        self.click_button(NEU)
+        self.click_button(LADEN)
+        self.drag_front_sight()
+
+    def hold_rear_sight(self):
+        self.move(REAR_GRIP)
+        self.press(1)
+        self.move((REAR_GRIP[0] + 10, REAR_GRIP[1]))
+
+    def pellets_shown(self, shot):
+        return sum(shows_picture(shot, self.pellet, 192 + 64 * i, 512) for i in range(5))
+
+    def ground_fires_nothing(self, case):
+        """A press and release on bare ground after the hold was broken off: no hole, where a
+        rear sight still held would fire one onto the large target. Laden is pressed after it,
+        and once its pellet is gone every event before it has been handled."""
+        self.click(GROUND)
+        before = self.pellets_shown(self.shot())
+        self.click_button(LADEN)
+        self.flush()
+        wait_until("Laden after %s" % case, lambda: self.pellets_shown(self.shot()) == before - 1)
+        shot = self.shot()
+        holes = find_holes(shot, self.hole)
+        if holes:
+            shot.save(self.artifact("hole-after-" + case.replace(" ", "-")))
+        check(not holes, "after %s a press and release on bare ground fired a shot: holes at %s"
+              % (case, holes))
+
+    def space_during_hold(self):
+        """Space on the focused Laden while the rear sight is held: the button takes the mouse,
+        so the mouse button's release goes to the button (away from it: no click), and Space
+        then comes up."""
+        self.fresh_aim()
+        self.hold_rear_sight()
+        self.key("space", up=False)
+        self.move((REAR_GRIP[0] + 30, REAR_GRIP[1] + 10))
+        self.release(1)
+        self.key("space", down=False)
+        self.ground_fires_nothing("Space during a hold")
+
+    def other_window_during_hold(self):
+        """Another program's window appears while the rear sight is held and takes the focus,
+        and the button comes up while it is there."""
+        self.fresh_aim()
+        self.hold_rear_sight()
+        self.flush()
+        screen = self.d.screen()
+        other = self.s.root.create_window(
+            900, 100, 300, 200, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
+            background_pixel=screen.white_pixel)
+        other.set_wm_name("another program")
+        other.map()
+        self.d.sync()
+        try:
+            wait_until("the other window to take the focus", lambda: self.s.has_focus(other))
+            self.move((REAR_GRIP[0] + 40, REAR_GRIP[1]))
+            self.release(1)
+            self.flush()
+        finally:
+            other.destroy()
+            self.d.sync()
+        self.ground_fires_nothing("another window during a hold")
+
+    def title_bar_double_click(self):
+        """A double-click on the title bar maximises the window, whose client area then lies
+        under the pointer, on the rear sight, when the second release comes."""
+        self.fresh_aim()
+        top = self.s.frame_extents(self.window)[2]
+        origin = self.maximised_client
+        # The restored window placed so that its title bar lies where the rear sight will be,
+        # left of the front sight, give or take the window manager's rounding.
+        wanted = (origin[0] + 200, origin[1] + 235)
+        subprocess.run(["wmctrl", "-i", "-r", hex(self.window.id), "-e",
+                        "0,%d,%d,-1,-1" % (origin[0], wanted[1] + top // 2)],
+                       env=self.s.env, check=True)
+        self.flush()
+
+        def placed():
+            geometry = self.s.geometry(self.window)
+            return geometry if abs(geometry[1] - top // 2 - wanted[1]) <= 60 else None
+        self.client = wait_until("the window's title bar at %s" % (wanted,), placed)
+        point = (self.client[0] + 200, self.client[1] - (top + 1) // 2)
+        self.s.xdotool("mousemove", "--sync", *point)
+        self.s.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        self.maximised = True
+
+        def maximised():
+            geometry = self.s.geometry(self.window)
+            return geometry if tuple(geometry[2:]) != RANGE_SIZE else None
+        self.client = wait_until("the double-click to maximise the window", maximised)
+        self.ground_fires_nothing("a double-click on the title bar")
+        self.set_maximised(False)
+
+    def greyed_laden_over_rear_sight(self):
+        """After the fifth load the rear sight is dragged under the greyed Laden and fired; a
+        press on Laden and a drag from there then take no sight."""
+        self.release_all()
+        if self.maximised:
+            self.set_maximised(False)
+        self.click_button(NEU)
+        for _ in range(5):
+            self.click_button(LADEN)
+        self.drag_front_sight()
+        # The rear sight's corner to (60, 400): it covers Laden's middle.
+        corner = (60, 400)
+        self.move(REAR_GRIP)
+        self.press(1)
+        for step in (0.5, 1):
+            self.move((REAR_GRIP[0] + round(step * (corner[0] - 192)),
+                       REAR_GRIP[1] + round(step * (corner[1] - 160))))
+        self.release(1)
+        self.move(middle(LADEN))
+        self.press(1)
+        self.move((300, 300))
+        self.release(1)
+        # The fifth load gave the focus to the window itself; Tab gives it to Neu, the one
+        # button left. Once Neu shows it, everything before has been handled.
+        self.key("Tab")
+        self.flush()
+        unfocused = self.fresh.crop(NEU)
+        shot = wait_until("Tab to Neu", lambda: (lambda shot: shot if ImageChops.difference(
+            shot.crop(NEU), unfocused).getbbox() else None)(self.shot()))
+        buttons_row = (0, 515, 215, RANGE_SIZE[1])
+        if not shows_picture(shot, self.rear_sight, *corner, covered=buttons_row):
+            shot.save(self.artifact("greyed-laden-press"))
+            raise AssertionError("a press on the greyed Laden moved the rear sight beneath it")
+
+    def break_off_a_hold(self):
+        """The next of the ways a hold is broken off."""
+        cases = (self.space_during_hold, self.other_window_during_hold,
+                 self.title_bar_double_click, self.greyed_laden_over_rear_sight)
+        cases[self.episodes % len(cases)]()
+        self.episodes += 1
+
     # Checks -------------------------------------------------------------------------------
 
     def shot(self):
@@ -260,14 +485,14 @@ class Soak:
         check(status is None, "the program ended with status %s after %d events; it printed: %s"
               % (status, self.sent, self.printed()))
         windows = self.s.windows()
-        shown = [w.id for w in windows if self.s.shown(w)]
+        shown = [w.id for w in self.s.viewable()]
         check(shown == [self.window.id], "windows shown after %d events: %s, not only %s"
               % (self.sent, [hex(w) for w in shown], hex(self.window.id)))
         check({w.id for w in windows} <= self.own, "new windows of the program after %d events"
               % self.sent)
-        rss = resident_size(self.s.program.pid)
+        rss = resident_size(self.target.pid())
         self.peak = max(self.peak, rss)
-        check(rss <= self.baseline + RSS_ALLOWANCE,
+        check(rss <= self.baseline + self.target.rss_allowance,
               "resident size %.1f MiB after %d events, %.1f MiB after the first shot"
               % (rss / MIB, self.sent, self.baseline / MIB))
         self.client = self.s.geometry(self.window)
@@ -333,19 +558,15 @@ class Soak:
                                                            192, 160, covered=(416, 312, 566, 462)))
         self.click(REAR_GRIP)
         self.d.sync()
-        wait_until("the first shot's sound module", lambda: self.sound_module_loaded())
+        wait_until("the first shot", lambda: self.target.first_shot_settled(self))
         self.click_button(NEU)
         for maximised in (True, False, True, False):
             self.set_maximised(maximised)
             self.d.sync()
             wait_until("the range window drawn %s" % ("maximised" if maximised else "restored"),
                        lambda: first_display_problem(self.args, self.shot()) is None)
-        self.baseline = resident_size(self.s.program.pid)
+        self.baseline = resident_size(self.target.pid())
         self.peak = self.baseline
-
-    def sound_module_loaded(self):
-        with open("/proc/%d/maps" % self.s.program.pid) as maps:
-            return "mirator-sound.so" in maps.read()
 
     def storm(self):
         checked = 0
@@ -355,6 +576,8 @@ class Soak:
                 self.step()
             self.flush()
             if self.sent - checked >= CHECK_EVERY:
+                if self.args.mid_drag:
+                    self.break_off_a_hold()
                 checked = self.sent
                 self.check_program()
         self.release_all()
@@ -406,8 +629,12 @@ def main():
     parser.add_argument("--wm", action="store_true", help="under the openbox window manager")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--events", type=int, default=EVENTS)
+    parser.add_argument("--mid-drag", action="store_true",
+                        help="break holds off at every look at the program")
+    parser.add_argument("--wine-build", help="the program is Mirator.exe under this build's Wine")
     args = parser.parse_args()
-    setup = "openbox" if args.wm else "bare"
+    setup = ("wine-" if args.wine_build else "") + ("openbox" if args.wm or args.wine_build
+                                                     else "bare")
     soak = Soak(args, setup)
     try:
         soak.start()
@@ -419,10 +646,10 @@ def main():
         return 1
     finally:
         soak.close()
-    print("passed: soak %s, seed %d, %d events in %.0f s; resident size %.1f MiB after the first "
-          "shot, at most %.1f MiB" % (setup, args.seed, soak.sent,
-                                      time.monotonic() - soak.started, soak.baseline / MIB,
-                                      soak.peak / MIB))
+    print("passed: soak %s, seed %d, %d events (%d holds broken off) in %.0f s; resident size "
+          "%.1f MiB after the first shot, at most %.1f MiB"
+          % (setup, args.seed, soak.sent, soak.episodes, time.monotonic() - soak.started,
+             soak.baseline / MIB, soak.peak / MIB))
     return 0
 
 

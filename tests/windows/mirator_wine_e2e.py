@@ -235,7 +235,8 @@ def scenario_error_box(args):
 
 def scenario_dpi144(args):
     """At 144 dpi every measure in twips becomes 1.5 times as many pixels: the windows grow, and
-    a shot aimed with the mouse lands where the arithmetic puts it."""
+    the aim that looks centred, reached by dragging with whole pixels, puts the hole exactly on
+    the large target's centre."""
     dpi = 144
     folder = os.path.join(args.build, "wine-144dpi")
     os.makedirs(folder, exist_ok=True)
@@ -243,7 +244,9 @@ def scenario_dpi144(args):
     wine_prefix.make(folder, dpi, screen)
 
     def px(twips):
-        # Nearest, ties to even, as the program rounds; Python's round() does the same.
+        # Nearest, ties to even, as the program rounds; Python's round() does the same. For a
+        # whole logical pixel (15 twips) it is the first device pixel drawn for it, where the
+        # pointer is at exactly those twips.
         return round(twips * dpi / 1440)
 
     s = Session(args, args.program, wine_folder=folder, screen=screen)
@@ -266,30 +269,50 @@ def scenario_dpi144(args):
             return (ox + px(twips_x), oy + px(twips_y))
 
         s.click(point(1440 + 600, 7800 + 240))  # Laden
-        # One pixel is 10 twips: the front sight 5 twips right of and below the small target's
-        # centre, the rear sight on the front sight.
+        # Both sights' centres on the small target's centre (4560, 2760).
+        front = (3435, 1635)
         grip = (RING_START[0] + 1125, RING_START[1] + 1125)
-        front = (3440, 1640)
         s.drag(point(*grip), point(grip[0] + front[0] - RING_START[0],
                                    grip[1] + front[1] - RING_START[1]))
-        rear_grip = (REAR_START[0] + 300, REAR_START[1] + 2000)  # clear of the front sight
+        rear_grip = (REAR_START[0] + 300, REAR_START[1] + 2010)  # clear of the front sight
         s.drag(point(*rear_grip), point(rear_grip[0] + front[0] - REAR_START[0],
                                         rear_grip[1] + front[1] - REAR_START[1]))
         centre_twips = hit(front, front)
-        check(centre_twips == (14100, 4290), "aimed hit at %s" % (centre_twips,))
-        expected = (ox + px(centre_twips[0]), oy + px(centre_twips[1]))
+        check(centre_twips == (14025, 4215), "aimed hit at %s" % (centre_twips,))
+        hole = picture(args, "hole")
+        # The hole's 21 pixels become 32 at 144 dpi, drawn from its corner's device pixel.
+        corner = (ox + px(centre_twips[0] - 157.5), oy + px(centre_twips[1] - 157.5))
+        shots = []
 
         def hole_there():
-            shot = s.screenshot("dpi144-shot")
-            return any(shot.getpixel((expected[0] + dx, expected[1] + dy)) == HOLE_MIDDLE
-                       for dx in range(-2, 3) for dy in range(-2, 3))
-        wait_until("the hole at %s" % (expected,), hole_there)
+            shots[:] = [s.screenshot("dpi144-shot")]
+            return shows_scaled(shots[0], hole, corner, 1.5)
+        wait_until("the hole on the large target's centre at %s" % (corner,), hole_there)
+        crop = shots[0].crop((ox, oy, ox + width, oy + height))
+        crop.save(os.path.join(args.artifacts, "wine-dpi144-centred-shot.png"))
         s.send_delete_window(window)
         status = s.wait_for_exit()
         check(status == 0, "exit status %d after the close request" % status)
     finally:
         s.close()
         wine_prefix.stop_server(folder)
+
+
+def shows_scaled(shot, picture_image, corner, scale):
+    """The picture stretched by scale, each device pixel showing the picture's pixel under its
+    middle (nearest neighbour), shows on the screenshot with its top-left corner at corner; its
+    transparent pixels are not looked at."""
+    pixels = picture_image.load()
+    screen = shot.load()
+    drawn_width = round(picture_image.width * scale)
+    drawn_height = round(picture_image.height * scale)
+    for dy in range(drawn_height):
+        for dx in range(drawn_width):
+            r, g, b, a = pixels[int((dx + 0.5) * picture_image.width / drawn_width),
+                                int((dy + 0.5) * picture_image.height / drawn_height)]
+            if a and screen[corner[0] + dx, corner[1] + dy] != (r, g, b):
+                return False
+    return True
 
 
 SCENARIOS = {
