@@ -4,7 +4,9 @@
 Start-up, idle CPU and memory run the real executables on an Xvfb server of their own; drag and
 shot run through the real form widget on the offscreen platform, at scale 1 and 2.
 """
+import contextlib
 import os
+import select
 import shutil
 import signal
 import statistics
@@ -35,17 +37,19 @@ def x_env(display):
     return env
 
 
-def time_to_first_paint(program, env):
-    start = time.perf_counter()
-    process = subprocess.Popen([str(program)], env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, text=True)
-    line = process.stdout.readline()
-    elapsed = time.perf_counter() - start
-    process.send_signal(signal.SIGTERM)
-    process.wait(timeout=30)
-    if line.strip() != "painted":
-        raise RuntimeError(f"{program.name} printed {line!r} instead of a first paint")
-    return elapsed * 1000
+def time_to_first_paint(command, env):
+    """Milliseconds from starting the command to its first painted frame, by the clock the
+    probe reads at that frame; the program ends there."""
+    command = [str(part) for part in command] if isinstance(command, list) else [str(command)]
+    start = time.monotonic_ns()
+    process = subprocess.Popen(command, env=dict(env, MIRATOR_EXIT_AT_FIRST_PAINT="1"),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    line = process.stdout.readline().split()
+    errors = process.communicate(timeout=30)[1]
+    if len(line) != 2 or line[0] != "painted":
+        raise RuntimeError(f"{command} ended with {process.returncode} after {line!r} instead "
+                           f"of a first paint: {errors.strip()}")
+    return (int(line[1]) - start) / 1e6
 
 
 def startup(env):
@@ -148,6 +152,30 @@ def interaction():
           "repaint; shot p99 < 2 ms")
 
 
+@contextlib.contextmanager
+def null_sink_server(env):
+    """A pulseaudio server of its own with a null sink, in the runtime folder env names; yields
+    env with the server's address, or None where pulseaudio is not installed."""
+    if not shutil.which("pulseaudio"):
+        yield None
+        return
+    runtime = env["XDG_RUNTIME_DIR"]
+    socket = os.path.join(runtime, "pulse-native")
+    server = subprocess.Popen(
+        ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+         "-L", "module-null-sink",
+         "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket],
+        env=dict(env, HOME=runtime), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 30
+        while not os.path.exists(socket) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        yield dict(env, PULSE_SERVER="unix:" + socket)
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def sound_memory():
     """The shot sound's resident size over 6,000 shots, without an audio device and, where
     pulseaudio is installed, with one that plays into nothing."""
@@ -158,26 +186,134 @@ def sound_memory():
         out = subprocess.run([str(BUILD / "bench/bench_sound_memory")], env=env, check=True,
                              capture_output=True, text=True).stdout
         print("without an audio device: " + out, end="")
-        if not shutil.which("pulseaudio"):
-            print("with an audio device: not measured, pulseaudio is not installed")
-            return
-        socket = os.path.join(runtime, "pulse-native")
-        server = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "-L", "module-null-sink",
-             "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket],
-            env=dict(env, HOME=runtime), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            deadline = time.monotonic() + 30
-            while not os.path.exists(socket) and time.monotonic() < deadline:
-                time.sleep(0.05)
-            env["PULSE_SERVER"] = "unix:" + socket
-            out = subprocess.run([str(BUILD / "bench/bench_sound_memory")], env=env, check=True,
-                                 capture_output=True, text=True).stdout
+        with null_sink_server(env) as audio:
+            if audio is None:
+                print("with an audio device: not measured, pulseaudio is not installed")
+                return
+            out = subprocess.run([str(BUILD / "bench/bench_sound_memory")], env=audio,
+                                 check=True, capture_output=True, text=True).stdout
             print("with an audio device (a null sink): " + out, end="")
-        finally:
-            server.terminate()
-            server.wait()
+
+
+class MonitorRecording:
+    """The null sink's monitor, recorded in small pieces while the benchmark runs, each with the
+    monotonic time it reached us. A sink with nothing to play renders its silence in bursts, so
+    samples are not counted into time: a sound's first audible sample is timed by the arrival of
+    the piece it came in, a millisecond or so after the sink mixed it."""
+
+    RATE = 44100
+    CHANNELS = 2
+    AUDIBLE = 1000  # of 32767: well above silence, well below the shot's first samples
+
+    def __init__(self, env):
+        self.process = subprocess.Popen(
+            ["parec", "--device=null.monitor", "--format=s16le", "--rate=%d" % self.RATE,
+             "--channels=%d" % self.CHANNELS, "--latency-msec=1", "--raw"],
+            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self.pieces = []  # (arrival in ns, whether it holds an audible sample)
+        self.rest = b""
+
+    def read_for(self, seconds):
+        """Keeps reading the recording for this long."""
+        deadline = time.monotonic() + seconds
+        frame_bytes = 2 * self.CHANNELS
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            ready, _, _ = select.select([self.process.stdout], [], [], left)
+            if not ready:
+                continue
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            arrived = time.monotonic_ns()
+            if not chunk:
+                raise RuntimeError("parec ended")
+            data = self.rest + chunk
+            whole = len(data) // frame_bytes * frame_bytes
+            self.rest = data[whole:]
+            left_channel = memoryview(data[:whole]).cast("h")[::self.CHANNELS]
+            self.pieces.append((arrived, any(abs(v) > self.AUDIBLE for v in left_channel)))
+
+    def onset_after(self, start_ns):
+        """Milliseconds from start_ns to the arrival of the first audible sample after it, or
+        None."""
+        for arrived, audible in self.pieces:
+            if arrived >= start_ns and audible:
+                return (arrived - start_ns) / 1e6
+        return None
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+SOUND_STARTS = 7
+LATER_SHOTS = 4
+SHOT_SPACING = 0.6  # seconds: the sound is 0.32 s long
+
+
+def sound_onset():
+    """From a release to the shot's first audible sample on a null sink's monitor, the first
+    shot of a run and the later ones, against paplay of the same file started at that moment."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    sound_file = str(BUILD / "schuss.wav")
+    with tempfile.TemporaryDirectory() as runtime:
+        env["XDG_RUNTIME_DIR"] = runtime
+        with null_sink_server(env) as audio:
+            if audio is None or not shutil.which("parec"):
+                print("shot sound onset: not measured, pulseaudio is not installed")
+                return
+            recording = MonitorRecording(audio)
+            try:
+                recording.read_for(1.0)
+                floor, starts, first, later = [], [], [], []
+                for _ in range(SOUND_STARTS):
+                    # paplay, process start included, then one run of the probe.
+                    start = time.monotonic_ns()
+                    paplay = subprocess.Popen(["paplay", sound_file], env=audio)
+                    floor.append(start)
+                    recording.read_for(SHOT_SPACING)
+                    if paplay.wait(timeout=30) != 0:
+                        raise RuntimeError("paplay failed")
+                    probe = subprocess.Popen([str(BUILD / "bench/bench_sound_onset")], env=audio,
+                                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                             stderr=subprocess.DEVNULL, text=True)
+                    if probe.stdout.readline().strip() != "ready":
+                        raise RuntimeError("the sound probe did not start")
+                    recording.read_for(SHOT_SPACING)
+                    shots = []
+                    for _ in range(1 + LATER_SHOTS):
+                        # A pellet is loaded, and the sights take a user a while to drag.
+                        probe.stdin.write("load\n")
+                        probe.stdin.flush()
+                        recording.read_for(SHOT_SPACING)
+                        probe.stdin.write("\n")
+                        probe.stdin.flush()
+                        shots.append(int(probe.stdout.readline().split()[1]))
+                        recording.read_for(SHOT_SPACING)
+                    probe.stdin.close()
+                    probe.wait(timeout=30)
+                    first.append(shots[0])
+                    later.extend(shots[1:])
+                recording.read_for(0.2)
+            finally:
+                recording.close()
+
+    def onsets(starts):
+        found = [recording.onset_after(s) for s in starts]
+        if None in found:
+            raise RuntimeError("a shot was never heard on the monitor")
+        return found
+
+    paplay = statistics.median(onsets(floor))
+    ours_first = onsets(first)
+    ours_later = onsets(later)
+    print(f"shot sound onset, release to the first audible sample on a null sink: first shot "
+          f"median {statistics.median(ours_first):.1f} ms (max {max(ours_first):.1f}), later "
+          f"shots median {statistics.median(ours_later):.1f} ms (max {max(ours_later):.1f}); "
+          f"paplay of the same file, process start included, median {paplay:.1f} ms; "
+          f"goal: within 5 ms of paplay ({SOUND_STARTS} runs, {LATER_SHOTS} later shots each)")
 
 
 def stripped_size():
@@ -199,6 +335,7 @@ def main():
         server.wait()
     interaction()
     sound_memory()
+    sound_onset()
     stripped_size()
 
 
