@@ -21,10 +21,16 @@ from types import SimpleNamespace
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "common"))
 from mirator_e2e import CAPTION, Session  # noqa: E402
-from xsession import start_xvfb  # noqa: E402
+from range_driver import LOAD_POINT, REAR_GRIP, RING_START, SPLASH_SIZE, TWIPS  # noqa: E402
+from xsession import XSession, start_xvfb  # noqa: E402
+from Xlib import X, error  # noqa: E402
+from Xlib.ext import xtest  # noqa: E402
 
 BUILD = Path(sys.argv[1] if len(sys.argv) > 1 else "build/release").resolve()
 SOURCE = Path(__file__).resolve().parent.parent
+WINDOWS_BUILD = BUILD.parent / "windows"
+WINDOWS_BENCH = BUILD.parent / "windows-bench"
+SPLASH_WIDTH = SPLASH_SIZE[0]
 STARTUP_RUNS = 21
 IDLE_SECONDS = 10
 MIB = 1024 * 1024
@@ -76,6 +82,15 @@ def startup(env):
 def cpu_ticks(pid):
     fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
     return int(fields[11]) + int(fields[12])  # utime + stime
+
+
+def private_resident(pid):
+    fields = {}
+    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        parts = line.split()
+        if len(parts) == 3 and parts[2] == "kB":
+            fields[parts[0].rstrip(":")] = int(parts[1]) * 1024
+    return fields["Private_Clean"] + fields["Private_Dirty"]
 
 
 def peak_rss(pid):
@@ -316,6 +331,171 @@ def sound_onset():
           f"goal: within 5 ms of paplay ({SOUND_STARTS} runs, {LATER_SHOTS} later shots each)")
 
 
+WINDOWS_STARTS = 11
+WINDOWS_SHOTS = (100, 1000)
+WINE_RUN = SOURCE / "tests/windows/wine_run.sh"
+BUTTON_ROW = 504  # through the middle of the start window's button, in its client area
+
+
+class WineBench(XSession):
+    """An X server with openbox on which one Windows program after another runs under Wine in
+    the Windows build's prefix."""
+
+    def __init__(self, artifacts):
+        super().__init__(SimpleNamespace(artifacts=artifacts), SCREEN, wm=True)
+        self.executable = None
+
+    def owns(self, window):
+        wm_class = window.get_wm_class()
+        return bool(wm_class) and wm_class[1].lower() == self.executable
+
+    def viewable(self):
+        # Wine keeps windows of a pixel mapped that no user sees.
+        return [w for w in super().viewable() if w.get_geometry().width > 1]
+
+    def start(self, program):
+        self.executable = program.name.lower()
+        self.program = subprocess.Popen([str(WINE_RUN), str(WINDOWS_BUILD), str(program)],
+                                        env=self.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def end(self):
+        for window in self.viewable():
+            try:
+                self.send_delete_window(window)
+            except Exception:
+                pass
+        try:
+            self.program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.program.kill()
+            self.program.wait()
+
+    def painted(self, window):
+        """Whether the row through the button shows more than a background: text and edges."""
+        x, y, width, height = self.geometry(window)
+        frame = (width - SPLASH_WIDTH) // 2
+        try:
+            row = window.get_image(0, frame + BUTTON_ROW, width, 1, X.ZPixmap, 0xffffffff).data
+        except error.XError:
+            return False
+        colours = {bytes(row[i:i + 4]) for i in range(0, len(row), 4)}
+        return len(colours) >= 4
+
+    def time_to_first_paint(self, program):
+        start = time.monotonic_ns()
+        self.start(program)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            for window in self.viewable():
+                if self.painted(window):
+                    return (time.monotonic_ns() - start) / 1e6
+            time.sleep(0.001)
+        raise RuntimeError(f"{program.name} showed no painted window under Wine")
+
+    def counts(self):
+        """GDI and USER objects of the program as Windows counts them (GuiCounts.exe), and its
+        private memory: as Windows tells it, or where Wine does not, the private resident memory
+        of the Linux process that runs it."""
+        out = subprocess.run([str(WINE_RUN), str(WINDOWS_BUILD),
+                              str(WINDOWS_BENCH / "GuiCounts.exe"), CAPTION],
+                             env=self.env, check=True, capture_output=True, text=True).stdout.split()
+        found = {out[i]: int(out[i + 1]) for i in range(0, len(out), 2)}
+        if found["private"] < 0:
+            found["private"] = private_resident(self.executable_pid())
+        return found
+
+    def executable_pid(self):
+        for pid in os.listdir("/proc"):
+            try:
+                command = Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
+            except OSError:
+                continue
+            if pid.isdigit() and any(part.lower().endswith(b"\\" + self.executable.encode())
+                                     or part.lower().endswith(b"/" + self.executable.encode())
+                                     for part in command):
+                return int(pid)
+        raise RuntimeError("the program's process is gone")
+
+    def press(self, button, point=None):
+        if point is not None:
+            xtest.fake_input(self.display, X.MotionNotify, x=point[0], y=point[1])
+        xtest.fake_input(self.display, button, detail=1)
+        self.display.sync()
+
+
+def windows_figures():
+    """Mirator.exe under Wine against a minimal Win32 program with one captioned button: start-up
+    to the first painted frame, private memory after Start, and GDI and USER objects after 100 and
+    1,000 shots through the real window."""
+    mirator = WINDOWS_BUILD / "Mirator.exe"
+    minimal = WINDOWS_BENCH / "MinimalWindow.exe"
+    if not (mirator.exists() and minimal.exists() and (WINDOWS_BUILD / "wine-prefix").exists()):
+        print("Windows: not measured; build the windows preset and its Wine prefix, and "
+              "bench/win32 (bench/run.sh does)")
+        return
+    with tempfile.TemporaryDirectory() as artifacts:
+        s = WineBench(artifacts)
+        try:
+            times = {"mirator": [], "minimal": []}
+            for _ in range(WINDOWS_STARTS):
+                for name, program in (("mirator", mirator), ("minimal", minimal)):
+                    times[name].append(s.time_to_first_paint(program))
+                    s.end()
+            median = {name: statistics.median(values) for name, values in times.items()}
+            print(f"Windows, start-up to the first painted frame under Wine: Mirator.exe median "
+                  f"{median['mirator']:.0f} ms, the minimal Win32 program with one captioned "
+                  f"button {median['minimal']:.0f} ms, ratio "
+                  f"{median['mirator'] / median['minimal']:.3f} (goal <= 1.10; "
+                  f"{WINDOWS_STARTS} starts each)")
+            windows_memory_and_objects(s, mirator)
+        finally:
+            if s.program is not None and s.program.poll() is None:
+                s.program.kill()
+                s.program.wait()
+            s.close()
+
+
+def windows_memory_and_objects(s, mirator):
+    s.time_to_first_paint(mirator)
+    s.key("space")
+    window = s.wait_for_window("the range window", lambda w: s.title(w) == CAPTION)
+    time.sleep(1.0)
+    after_start = s.counts()
+    origin = s.geometry(window)[:2]
+
+    def at(point):
+        return (origin[0] + point[0], origin[1] + point[1])
+
+    # Load, and drag the front sight a little so that the rear sight shows.
+    s.click(at(LOAD_POINT))
+    ring = (RING_START[0] // TWIPS + 75, RING_START[1] // TWIPS + 75)
+    s.drag(at(ring), at((ring[0] + 10, ring[1] + 10)))
+    time.sleep(0.5)
+    # Each shot drags the rear sight two pixels and releases it, to and fro.
+    grip = REAR_GRIP
+    found = []
+    shots = 0
+    for total in WINDOWS_SHOTS:
+        while shots < total:
+            step = 2 if shots % 2 == 0 else -2
+            s.press(X.ButtonPress, at(grip))
+            grip = (grip[0] + step, grip[1])
+            xtest.fake_input(s.display, X.MotionNotify, x=at(grip)[0], y=at(grip)[1])
+            s.press(X.ButtonRelease)
+            time.sleep(0.003)
+            shots += 1
+        time.sleep(1.0)
+        found.append(s.counts())
+    s.end()
+    print(f"Windows, after Start: private memory {after_start['private'] / MIB:.1f} MiB, "
+          f"{after_start['gdi']} GDI and {after_start['user']} USER objects")
+    print(f"Windows, after {WINDOWS_SHOTS[0]} shots: {found[0]['gdi']} GDI, {found[0]['user']} "
+          f"USER objects, private {found[0]['private'] / MIB:.1f} MiB; after {WINDOWS_SHOTS[1]} "
+          f"shots: {found[1]['gdi']} GDI, {found[1]['user']} USER, private "
+          f"{found[1]['private'] / MIB:.1f} MiB (goal: the same after both)")
+
+
 def stripped_size():
     with tempfile.TemporaryDirectory() as folder:
         for name in ("mirator", "mirator-sound.so"):
@@ -336,6 +516,7 @@ def main():
     interaction()
     sound_memory()
     sound_onset()
+    windows_figures()
     stripped_size()
 
 
