@@ -382,6 +382,15 @@ class WineBench(XSession):
         colours = {bytes(row[i:i + 4]) for i in range(0, len(row), 4)}
         return len(colours) >= 4
 
+    def pointer(self, kind, point=None):
+        """One pointer event as the mouse sends it, then a moment for the program to take it."""
+        if point is None:
+            xtest.fake_input(self.display, kind, detail=1)
+        else:
+            xtest.fake_input(self.display, kind, x=point[0], y=point[1])
+        self.display.sync()
+        time.sleep(0.005)
+
     def time_to_first_paint(self, program):
         start = time.monotonic_ns()
         self.start(program)
@@ -416,12 +425,6 @@ class WineBench(XSession):
                                      for part in command):
                 return int(pid)
         raise RuntimeError("the program's process is gone")
-
-    def press(self, button, point=None):
-        if point is not None:
-            xtest.fake_input(self.display, X.MotionNotify, x=point[0], y=point[1])
-        xtest.fake_input(self.display, button, detail=1)
-        self.display.sync()
 
 
 def windows_figures():
@@ -458,6 +461,8 @@ def windows_figures():
 
 def windows_memory_and_objects(s, mirator):
     s.time_to_first_paint(mirator)
+    splash = s.viewable()[0]
+    s.wait_for_keyboard_focus(splash)
     s.key("space")
     window = s.wait_for_window("the range window", lambda w: s.title(w) == CAPTION)
     time.sleep(1.0)
@@ -479,11 +484,12 @@ def windows_memory_and_objects(s, mirator):
     for total in WINDOWS_SHOTS:
         while shots < total:
             step = 2 if shots % 2 == 0 else -2
-            s.press(X.ButtonPress, at(grip))
+            s.pointer(X.MotionNotify, at(grip))
+            s.pointer(X.ButtonPress)
+            s.pointer(X.MotionNotify, at((grip[0] + step // 2, grip[1])))
             grip = (grip[0] + step, grip[1])
-            xtest.fake_input(s.display, X.MotionNotify, x=at(grip)[0], y=at(grip)[1])
-            s.press(X.ButtonRelease)
-            time.sleep(0.003)
+            s.pointer(X.MotionNotify, at(grip))
+            s.pointer(X.ButtonRelease)
             shots += 1
         time.sleep(1.0)
         found.append(s.counts())
