@@ -59,10 +59,14 @@ def time_to_first_paint(command, env):
 
 
 def startup(env):
+    captioned = BUILD / "bench/bench_startup_minimal_caption"
     programs = {
-        "mirator": BUILD / "bench/bench_startup_mirator",
-        "minimal": BUILD / "bench/bench_startup_minimal",
-        "captioned": BUILD / "bench/bench_startup_minimal_caption",
+        "mirator": [BUILD / "bench/bench_startup_mirator"],
+        "minimal": [BUILD / "bench/bench_startup_minimal"],
+        "captioned": [captioned],
+        # What the program must do and the floor does not: send its frames over the connection
+        # instead of through shared memory (see ApplicationSetup.cpp).
+        "captioned, no shared memory": ["/usr/bin/env", "QT_XCB_NO_MITSHM=1", captioned],
     }
     # One warm-up each, then round after round so that all see the same machine.
     for program in programs.values():
@@ -76,7 +80,11 @@ def startup(env):
           f"program median {median['minimal']:.1f} ms, ratio "
           f"{median['mirator'] / median['minimal']:.3f} (goal <= 1.10; {STARTUP_RUNS} runs)")
     print(f"  the minimal program with one captioned button: median {median['captioned']:.1f} ms; "
-          f"mirator against it {median['mirator'] / median['captioned']:.3f}")
+          f"mirator against it {median['mirator'] / median['captioned']:.3f} (goal <= 1.05)")
+    unshared = median["captioned, no shared memory"]
+    print(f"  the same, its frames sent without shared memory as mirator's are: median "
+          f"{unshared:.1f} ms, {unshared / median['captioned']:.3f} of the captioned floor; "
+          f"mirator against it {median['mirator'] / unshared:.3f}")
 
 
 def cpu_ticks(pid):
