@@ -1,11 +1,16 @@
-// Linked into the start-up benchmarks only: prints "painted" on stdout once the first top-level
-// window has been painted, so that the driver can time the way from exec to the first frame.
+// Linked into the start-up benchmarks only: prints "painted" and the monotonic clock in
+// nanoseconds on stdout once the first top-level window has been painted, so that the driver can
+// time the way from exec to the first frame without its own wake-up in the figure. With
+// MIRATOR_EXIT_AT_FIRST_PAINT set the program ends right there, so that no shutdown of one start
+// runs into the next.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -25,8 +30,15 @@ protected:
                 QMetaObject::invokeMethod(
                     this,
                     [] {
-                        std::fputs("painted\n", stdout);
+                        timespec now{};
+                        clock_gettime(CLOCK_MONOTONIC, &now);
+                        std::printf("painted %lld\n",
+                                    static_cast<long long>(now.tv_sec) * 1000000000LL +
+                                        now.tv_nsec);
                         std::fflush(stdout);
+                        if (qEnvironmentVariableIsSet("MIRATOR_EXIT_AT_FIRST_PAINT")) {
+                            std::_Exit(0);
+                        }
                     },
                     Qt::QueuedConnection);
             }

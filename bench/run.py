@@ -4,7 +4,9 @@
 Start-up, idle CPU and memory run the real executables on an Xvfb server of their own; drag and
 shot run through the real form widget on the offscreen platform, at scale 1 and 2.
 """
+import contextlib
 import os
+import select
 import shutil
 import signal
 import statistics
@@ -19,10 +21,16 @@ from types import SimpleNamespace
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "common"))
 from mirator_e2e import CAPTION, Session  # noqa: E402
-from xsession import start_xvfb  # noqa: E402
+from range_driver import LOAD_POINT, REAR_GRIP, RING_START, SPLASH_SIZE, TWIPS  # noqa: E402
+from xsession import XSession, start_xvfb  # noqa: E402
+from Xlib import X, error  # noqa: E402
+from Xlib.ext import xtest  # noqa: E402
 
 BUILD = Path(sys.argv[1] if len(sys.argv) > 1 else "build/release").resolve()
 SOURCE = Path(__file__).resolve().parent.parent
+WINDOWS_BUILD = BUILD.parent / "windows"
+WINDOWS_BENCH = BUILD.parent / "windows-bench"
+SPLASH_WIDTH = SPLASH_SIZE[0]
 STARTUP_RUNS = 21
 IDLE_SECONDS = 10
 MIB = 1024 * 1024
@@ -35,24 +43,30 @@ def x_env(display):
     return env
 
 
-def time_to_first_paint(program, env):
-    start = time.perf_counter()
-    process = subprocess.Popen([str(program)], env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, text=True)
-    line = process.stdout.readline()
-    elapsed = time.perf_counter() - start
-    process.send_signal(signal.SIGTERM)
-    process.wait(timeout=30)
-    if line.strip() != "painted":
-        raise RuntimeError(f"{program.name} printed {line!r} instead of a first paint")
-    return elapsed * 1000
+def time_to_first_paint(command, env):
+    """Milliseconds from starting the command to its first painted frame, by the clock the
+    probe reads at that frame; the program ends there."""
+    command = [str(part) for part in command] if isinstance(command, list) else [str(command)]
+    start = time.monotonic_ns()
+    process = subprocess.Popen(command, env=dict(env, MIRATOR_EXIT_AT_FIRST_PAINT="1"),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    line = process.stdout.readline().split()
+    errors = process.communicate(timeout=30)[1]
+    if len(line) != 2 or line[0] != "painted":
+        raise RuntimeError(f"{command} ended with {process.returncode} after {line!r} instead "
+                           f"of a first paint: {errors.strip()}")
+    return (int(line[1]) - start) / 1e6
 
 
 def startup(env):
+    captioned = BUILD / "bench/bench_startup_minimal_caption"
     programs = {
-        "mirator": BUILD / "bench/bench_startup_mirator",
-        "minimal": BUILD / "bench/bench_startup_minimal",
-        "captioned": BUILD / "bench/bench_startup_minimal_caption",
+        "mirator": [BUILD / "bench/bench_startup_mirator"],
+        "minimal": [BUILD / "bench/bench_startup_minimal"],
+        "captioned": [captioned],
+        # What the program must do and the floor does not: send its frames over the connection
+        # instead of through shared memory (see ApplicationSetup.cpp).
+        "captioned, no shared memory": ["/usr/bin/env", "QT_XCB_NO_MITSHM=1", captioned],
     }
     # One warm-up each, then round after round so that all see the same machine.
     for program in programs.values():
@@ -66,12 +80,25 @@ def startup(env):
           f"program median {median['minimal']:.1f} ms, ratio "
           f"{median['mirator'] / median['minimal']:.3f} (goal <= 1.10; {STARTUP_RUNS} runs)")
     print(f"  the minimal program with one captioned button: median {median['captioned']:.1f} ms; "
-          f"mirator against it {median['mirator'] / median['captioned']:.3f}")
+          f"mirator against it {median['mirator'] / median['captioned']:.3f} (goal <= 1.05)")
+    unshared = median["captioned, no shared memory"]
+    print(f"  the same, its frames sent without shared memory as mirator's are: median "
+          f"{unshared:.1f} ms, {unshared / median['captioned']:.3f} of the captioned floor; "
+          f"mirator against it {median['mirator'] / unshared:.3f}")
 
 
 def cpu_ticks(pid):
     fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
     return int(fields[11]) + int(fields[12])  # utime + stime
+
+
+def private_resident(pid):
+    fields = {}
+    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        parts = line.split()
+        if len(parts) == 3 and parts[2] == "kB":
+            fields[parts[0].rstrip(":")] = int(parts[1]) * 1024
+    return fields["Private_Clean"] + fields["Private_Dirty"]
 
 
 def peak_rss(pid):
@@ -148,6 +175,30 @@ def interaction():
           "repaint; shot p99 < 2 ms")
 
 
+@contextlib.contextmanager
+def null_sink_server(env):
+    """A pulseaudio server of its own with a null sink, in the runtime folder env names; yields
+    env with the server's address, or None where pulseaudio is not installed."""
+    if not shutil.which("pulseaudio"):
+        yield None
+        return
+    runtime = env["XDG_RUNTIME_DIR"]
+    socket = os.path.join(runtime, "pulse-native")
+    server = subprocess.Popen(
+        ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+         "-L", "module-null-sink",
+         "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket],
+        env=dict(env, HOME=runtime), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 30
+        while not os.path.exists(socket) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        yield dict(env, PULSE_SERVER="unix:" + socket)
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def sound_memory():
     """The shot sound's resident size over 6,000 shots, without an audio device and, where
     pulseaudio is installed, with one that plays into nothing."""
@@ -158,26 +209,305 @@ def sound_memory():
         out = subprocess.run([str(BUILD / "bench/bench_sound_memory")], env=env, check=True,
                              capture_output=True, text=True).stdout
         print("without an audio device: " + out, end="")
-        if not shutil.which("pulseaudio"):
-            print("with an audio device: not measured, pulseaudio is not installed")
-            return
-        socket = os.path.join(runtime, "pulse-native")
-        server = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "-L", "module-null-sink",
-             "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket],
-            env=dict(env, HOME=runtime), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            deadline = time.monotonic() + 30
-            while not os.path.exists(socket) and time.monotonic() < deadline:
-                time.sleep(0.05)
-            env["PULSE_SERVER"] = "unix:" + socket
-            out = subprocess.run([str(BUILD / "bench/bench_sound_memory")], env=env, check=True,
-                                 capture_output=True, text=True).stdout
+        with null_sink_server(env) as audio:
+            if audio is None:
+                print("with an audio device: not measured, pulseaudio is not installed")
+                return
+            out = subprocess.run([str(BUILD / "bench/bench_sound_memory")], env=audio,
+                                 check=True, capture_output=True, text=True).stdout
             print("with an audio device (a null sink): " + out, end="")
+
+
+class MonitorRecording:
+    """The null sink's monitor, recorded in small pieces while the benchmark runs, each with the
+    monotonic time it reached us. A sink with nothing to play renders its silence in bursts, so
+    samples are not counted into time: a sound's first audible sample is timed by the arrival of
+    the piece it came in, a millisecond or so after the sink mixed it."""
+
+    RATE = 44100
+    CHANNELS = 2
+    AUDIBLE = 1000  # of 32767: well above silence, well below the shot's first samples
+
+    def __init__(self, env):
+        self.process = subprocess.Popen(
+            ["parec", "--device=null.monitor", "--format=s16le", "--rate=%d" % self.RATE,
+             "--channels=%d" % self.CHANNELS, "--latency-msec=1", "--raw"],
+            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self.pieces = []  # (arrival in ns, whether it holds an audible sample)
+        self.rest = b""
+
+    def read_for(self, seconds):
+        """Keeps reading the recording for this long."""
+        deadline = time.monotonic() + seconds
+        frame_bytes = 2 * self.CHANNELS
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            ready, _, _ = select.select([self.process.stdout], [], [], left)
+            if not ready:
+                continue
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            arrived = time.monotonic_ns()
+            if not chunk:
+                raise RuntimeError("parec ended")
+            data = self.rest + chunk
+            whole = len(data) // frame_bytes * frame_bytes
+            self.rest = data[whole:]
+            left_channel = memoryview(data[:whole]).cast("h")[::self.CHANNELS]
+            self.pieces.append((arrived, any(abs(v) > self.AUDIBLE for v in left_channel)))
+
+    def onset_after(self, start_ns):
+        """Milliseconds from start_ns to the arrival of the first audible sample after it, or
+        None."""
+        for arrived, audible in self.pieces:
+            if arrived >= start_ns and audible:
+                return (arrived - start_ns) / 1e6
+        return None
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+SOUND_STARTS = 7
+LATER_SHOTS = 4
+SHOT_SPACING = 0.6  # seconds: the sound is 0.32 s long
+
+
+def sound_onset():
+    """From a release to the shot's first audible sample on a null sink's monitor, the first
+    shot of a run and the later ones, against paplay of the same file started at that moment."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    sound_file = str(BUILD / "schuss.wav")
+    with tempfile.TemporaryDirectory() as runtime:
+        env["XDG_RUNTIME_DIR"] = runtime
+        with null_sink_server(env) as audio:
+            if audio is None or not shutil.which("parec"):
+                print("shot sound onset: not measured, pulseaudio is not installed")
+                return
+            recording = MonitorRecording(audio)
+            try:
+                recording.read_for(1.0)
+                floor, starts, first, later = [], [], [], []
+                for _ in range(SOUND_STARTS):
+                    # paplay, process start included, then one run of the probe.
+                    start = time.monotonic_ns()
+                    paplay = subprocess.Popen(["paplay", sound_file], env=audio)
+                    floor.append(start)
+                    recording.read_for(SHOT_SPACING)
+                    if paplay.wait(timeout=30) != 0:
+                        raise RuntimeError("paplay failed")
+                    probe = subprocess.Popen([str(BUILD / "bench/bench_sound_onset")], env=audio,
+                                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                             stderr=subprocess.DEVNULL, text=True)
+                    if probe.stdout.readline().strip() != "ready":
+                        raise RuntimeError("the sound probe did not start")
+                    recording.read_for(SHOT_SPACING)
+                    shots = []
+                    for _ in range(1 + LATER_SHOTS):
+                        # A pellet is loaded, and the sights take a user a while to drag.
+                        probe.stdin.write("load\n")
+                        probe.stdin.flush()
+                        recording.read_for(SHOT_SPACING)
+                        probe.stdin.write("\n")
+                        probe.stdin.flush()
+                        shots.append(int(probe.stdout.readline().split()[1]))
+                        recording.read_for(SHOT_SPACING)
+                    probe.stdin.close()
+                    probe.wait(timeout=30)
+                    first.append(shots[0])
+                    later.extend(shots[1:])
+                recording.read_for(0.2)
+            finally:
+                recording.close()
+
+    def onsets(starts):
+        found = [recording.onset_after(s) for s in starts]
+        if None in found:
+            raise RuntimeError("a shot was never heard on the monitor")
+        return found
+
+    paplay = statistics.median(onsets(floor))
+    ours_first = onsets(first)
+    ours_later = onsets(later)
+    print(f"shot sound onset, release to the first audible sample on a null sink: first shot "
+          f"median {statistics.median(ours_first):.1f} ms (max {max(ours_first):.1f}), later "
+          f"shots median {statistics.median(ours_later):.1f} ms (max {max(ours_later):.1f}); "
+          f"paplay of the same file, process start included, median {paplay:.1f} ms; "
+          f"goal: within 5 ms of paplay ({SOUND_STARTS} runs, {LATER_SHOTS} later shots each)")
+
+
+WINDOWS_STARTS = 11
+WINDOWS_SHOTS = (100, 1000)
+WINE_RUN = SOURCE / "tests/windows/wine_run.sh"
+BUTTON_ROW = 504  # through the middle of the start window's button, in its client area
+
+
+class WineBench(XSession):
+    """An X server with openbox on which one Windows program after another runs under Wine in
+    the Windows build's prefix."""
+
+    def __init__(self, artifacts):
+        super().__init__(SimpleNamespace(artifacts=artifacts), SCREEN, wm=True)
+        self.executable = None
+
+    def owns(self, window):
+        wm_class = window.get_wm_class()
+        return bool(wm_class) and wm_class[1].lower() == self.executable
+
+    def viewable(self):
+        # Wine keeps windows of a pixel mapped that no user sees.
+        return [w for w in super().viewable() if w.get_geometry().width > 1]
+
+    def start(self, program):
+        self.executable = program.name.lower()
+        self.program = subprocess.Popen([str(WINE_RUN), str(WINDOWS_BUILD), str(program)],
+                                        env=self.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def end(self):
+        for window in self.viewable():
+            try:
+                self.send_delete_window(window)
+            except Exception:
+                pass
+        try:
+            self.program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.program.kill()
+            self.program.wait()
+
+    def painted(self, window):
+        """Whether the row through the button shows more than a background: text and edges."""
+        x, y, width, height = self.geometry(window)
+        frame = (width - SPLASH_WIDTH) // 2
+        try:
+            row = window.get_image(0, frame + BUTTON_ROW, width, 1, X.ZPixmap, 0xffffffff).data
+        except error.XError:
+            return False
+        colours = {bytes(row[i:i + 4]) for i in range(0, len(row), 4)}
+        return len(colours) >= 4
+
+    def pointer(self, kind, point=None):
+        """One pointer event as the mouse sends it, then a moment for the program to take it."""
+        if point is None:
+            xtest.fake_input(self.display, kind, detail=1)
+        else:
+            xtest.fake_input(self.display, kind, x=point[0], y=point[1])
+        self.display.sync()
+        time.sleep(0.005)
+
+    def time_to_first_paint(self, program):
+        start = time.monotonic_ns()
+        self.start(program)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            for window in self.viewable():
+                if self.painted(window):
+                    return (time.monotonic_ns() - start) / 1e6
+            time.sleep(0.001)
+        raise RuntimeError(f"{program.name} showed no painted window under Wine")
+
+    def counts(self):
+        """GDI and USER objects of the program as Windows counts them (GuiCounts.exe), and its
+        private memory: as Windows tells it, or where Wine does not, the private resident memory
+        of the Linux process that runs it."""
+        out = subprocess.run([str(WINE_RUN), str(WINDOWS_BUILD),
+                              str(WINDOWS_BENCH / "GuiCounts.exe"), CAPTION],
+                             env=self.env, check=True, capture_output=True, text=True).stdout.split()
+        found = {out[i]: int(out[i + 1]) for i in range(0, len(out), 2)}
+        if found["private"] < 0:
+            found["private"] = private_resident(self.executable_pid())
+        return found
+
+    def executable_pid(self):
+        for pid in os.listdir("/proc"):
+            try:
+                command = Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
+            except OSError:
+                continue
+            if pid.isdigit() and any(part.lower().endswith(b"\\" + self.executable.encode())
+                                     or part.lower().endswith(b"/" + self.executable.encode())
+                                     for part in command):
+                return int(pid)
+        raise RuntimeError("the program's process is gone")
+
+
+def windows_figures():
+    """Mirator.exe under Wine against a minimal Win32 program with one captioned button: start-up
+    to the first painted frame, private memory after Start, and GDI and USER objects after 100 and
+    1,000 shots through the real window."""
+    mirator = WINDOWS_BUILD / "Mirator.exe"
+    minimal = WINDOWS_BENCH / "MinimalWindow.exe"
+    if not (mirator.exists() and minimal.exists() and (WINDOWS_BUILD / "wine-prefix").exists()):
+        print("Windows: not measured; build the windows preset and its Wine prefix, and "
+              "bench/win32 (bench/run.sh does)")
+        return
+    with tempfile.TemporaryDirectory() as artifacts:
+        s = WineBench(artifacts)
+        try:
+            times = {"mirator": [], "minimal": []}
+            for _ in range(WINDOWS_STARTS):
+                for name, program in (("mirator", mirator), ("minimal", minimal)):
+                    times[name].append(s.time_to_first_paint(program))
+                    s.end()
+            median = {name: statistics.median(values) for name, values in times.items()}
+            print(f"Windows, start-up to the first painted frame under Wine: Mirator.exe median "
+                  f"{median['mirator']:.0f} ms, the minimal Win32 program with one captioned "
+                  f"button {median['minimal']:.0f} ms, ratio "
+                  f"{median['mirator'] / median['minimal']:.3f} (goal <= 1.10; "
+                  f"{WINDOWS_STARTS} starts each)")
+            windows_memory_and_objects(s, mirator)
         finally:
-            server.terminate()
-            server.wait()
+            if s.program is not None and s.program.poll() is None:
+                s.program.kill()
+                s.program.wait()
+            s.close()
+
+
+def windows_memory_and_objects(s, mirator):
+    s.time_to_first_paint(mirator)
+    splash = s.viewable()[0]
+    s.wait_for_keyboard_focus(splash)
+    s.key("space")
+    window = s.wait_for_window("the range window", lambda w: s.title(w) == CAPTION)
+    time.sleep(1.0)
+    after_start = s.counts()
+    origin = s.geometry(window)[:2]
+
+    def at(point):
+        return (origin[0] + point[0], origin[1] + point[1])
+
+    # Load, and drag the front sight a little so that the rear sight shows.
+    s.click(at(LOAD_POINT))
+    ring = (RING_START[0] // TWIPS + 75, RING_START[1] // TWIPS + 75)
+    s.drag(at(ring), at((ring[0] + 10, ring[1] + 10)))
+    time.sleep(0.5)
+    # Each shot drags the rear sight two pixels and releases it, to and fro.
+    grip = REAR_GRIP
+    found = []
+    shots = 0
+    for total in WINDOWS_SHOTS:
+        while shots < total:
+            step = 2 if shots % 2 == 0 else -2
+            s.pointer(X.MotionNotify, at(grip))
+            s.pointer(X.ButtonPress)
+            s.pointer(X.MotionNotify, at((grip[0] + step // 2, grip[1])))
+            grip = (grip[0] + step, grip[1])
+            s.pointer(X.MotionNotify, at(grip))
+            s.pointer(X.ButtonRelease)
+            shots += 1
+        time.sleep(1.0)
+        found.append(s.counts())
+    s.end()
+    print(f"Windows, after Start: private memory {after_start['private'] / MIB:.1f} MiB, "
+          f"{after_start['gdi']} GDI and {after_start['user']} USER objects")
+    print(f"Windows, after {WINDOWS_SHOTS[0]} shots: {found[0]['gdi']} GDI, {found[0]['user']} "
+          f"USER objects, private {found[0]['private'] / MIB:.1f} MiB; after {WINDOWS_SHOTS[1]} "
+          f"shots: {found[1]['gdi']} GDI, {found[1]['user']} USER, private "
+          f"{found[1]['private'] / MIB:.1f} MiB (goal: the same after both)")
 
 
 def stripped_size():
@@ -199,6 +529,8 @@ def main():
         server.wait()
     interaction()
     sound_memory()
+    sound_onset()
+    windows_figures()
     stripped_size()
 
 

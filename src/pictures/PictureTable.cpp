@@ -1,5 +1,6 @@
 #include "pictures/PictureTable.h"
 
+#include <QImageReader>
 #include <QString>
 #include <algorithm>
 #include <stdexcept>
@@ -40,7 +41,11 @@ const Entry &entryFor(std::string_view name)
 Picture decodePicture(std::string_view name)
 {
     const Entry &entry = entryFor(name);
-    QImage decoded(QString::fromLatin1(entry.resource));
+    // Read as PNG and nothing else: guessing the format would load every image format plugin
+    // before the built-in PNG reader is asked.
+    QImageReader reader(QString::fromLatin1(entry.resource), "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage decoded = reader.read();
     if (decoded.isNull())
         throw std::runtime_error("embedded picture cannot be decoded: " + std::string(name));
 

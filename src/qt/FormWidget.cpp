@@ -73,6 +73,18 @@ MouseArgs mouseArgs(Qt::MouseButtons buttons, const QMouseEvent *event)
     return {buttonValue(buttons), shiftValue(event->modifiers()), twipsX(event), twipsY(event)};
 }
 
+// Qt blends a large picture in parts on threads it starts for that, which on the first frame costs
+// more than the blending: bands this small are drawn on the calling thread.
+void drawInBands(QPainter &painter, QPoint topLeft, const QPixmap &pixmap)
+{
+    constexpr int kBandPixels = 65535;
+    const int rows = std::max(1, kBandPixels / std::max(1, pixmap.width()));
+    for (int y = 0; y < pixmap.height(); y += rows) {
+        const int height = std::min(rows, pixmap.height() - y);
+        painter.drawPixmap(topLeft + QPoint(0, y), pixmap, QRect(0, y, pixmap.width(), height));
+    }
+}
+
 } // namespace
 
 FormWidget::FormWidget(toolkit::Form &form, QWidget *parent, Qt::WindowFlags flags)
@@ -200,7 +212,7 @@ void FormWidget::paintEvent(QPaintEvent *event)
         }
         const QRect place = toPixelRect(element->rect());
         if (event->region().intersects(place)) {
-            painter.drawPixmap(place.topLeft(), m_pixmaps.at(element->picture()));
+            drawInBands(painter, place.topLeft(), m_pixmaps.at(element->picture()));
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLibrary>
 
 #include <utility>
@@ -14,6 +15,12 @@ LazySoundPlayer::LazySoundPlayer(std::string folder)
     : m_folder(std::move(folder)), m_fallback(&QApplication::beep)
 {
 }
+
+namespace {
+
+const QEvent::Type kPrepareEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+} // namespace
 
 LazySoundPlayer::~LazySoundPlayer() = default;
 
@@ -34,6 +41,30 @@ void LazySoundPlayer::load()
         m_player.reset(create());
     }
     // The module is never unloaded: the player's code lives in it until the program ends.
+}
+
+void LazySoundPlayer::prepare(const std::string &fileName)
+{
+    if (m_toPrepare == fileName) {
+        return;
+    }
+    m_toPrepare = fileName;
+    // Behind every event posted so far, repaints included, which Qt posts at low priority.
+    QCoreApplication::postEvent(this, new QEvent(kPrepareEvent), Qt::LowEventPriority - 1);
+}
+
+bool LazySoundPlayer::event(QEvent *event)
+{
+    if (event->type() != kPrepareEvent) {
+        return QObject::event(event);
+    }
+    if (!m_tried) {
+        load();
+    }
+    if (m_player) {
+        m_player->prepare(m_toPrepare);
+    }
+    return true;
 }
 
 void LazySoundPlayer::play(const std::string &fileName)

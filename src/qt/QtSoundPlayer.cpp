@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QAudioDevice>
 #include <QAudioSink>
+#include <QBuffer>
 #include <QFile>
 #include <QMediaDevices>
 #include <QWaveDecoder>
@@ -15,14 +16,21 @@ QtSoundPlayer::QtSoundPlayer(QObject *parent) : QObject(parent), m_fallback(&QAp
 
 QtSoundPlayer::~QtSoundPlayer()
 {
-    if (m_sink) {
-        m_sink->stop();
-    }
+    stop();
 }
 
 void QtSoundPlayer::setFallback(std::function<void()> fallback)
 {
     m_fallback = std::move(fallback);
+}
+
+void QtSoundPlayer::stop()
+{
+    if (m_sink) {
+        m_sink->stop();
+    }
+    // The sink deletes its stream as it stops.
+    m_stream = nullptr;
 }
 
 void QtSoundPlayer::fallBack()
@@ -52,6 +60,39 @@ bool QtSoundPlayer::load(const std::string &fileName, QByteArray &samples, QAudi
     return !samples.isEmpty();
 }
 
+void QtSoundPlayer::useSink(const QAudioDevice &output, const QAudioFormat &format)
+{
+    // A sink that is no longer of use goes once control is back in the event loop: Qt's sink runs
+    // the event loop as it is destroyed, which no shot may do.
+    if (m_sink && (m_sink->format() != format || m_device != output)) {
+        stop();
+        m_sink.release()->deleteLater();
+    }
+    if (!m_sink) {
+        m_sink = std::make_unique<QAudioSink>(output, format);
+        m_sink->setBufferSize(format.bytesForDuration(kLatencyUs));
+        // Queued: the sink turns idle as it opens, before a shot's samples reach it.
+        connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtSoundPlayer::pauseWhenPlayed,
+                Qt::QueuedConnection);
+        m_device = output;
+    }
+}
+
+void QtSoundPlayer::prepare(const std::string &fileName)
+{
+    QByteArray samples;
+    QAudioFormat format;
+    // The sound server's connection and the stream are opened now; a shot only adds samples.
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (!load(fileName, samples, format) || output.isNull()) {
+        return;
+    }
+    useSink(output, format);
+    if (m_sink->state() == QAudio::StoppedState) {
+        m_stream = m_sink->start();
+    }
+}
+
 void QtSoundPlayer::play(const std::string &fileName)
 {
     QByteArray samples;
@@ -59,45 +100,37 @@ void QtSoundPlayer::play(const std::string &fileName)
     const bool loaded = load(fileName, samples, format);
     // Asked at each shot: a device may come or go while the program runs.
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    m_samples = loaded ? samples : QByteArray();
+    m_format = loaded ? format : QAudioFormat();
     if (!loaded || output.isNull()) {
-        if (m_sink) {
-            m_sink->stop();
-        }
-        m_samples.close();
-        m_samples.setData(loaded ? samples : QByteArray());
-        m_format = loaded ? format : QAudioFormat();
+        stop();
         fallBack();
         return;
     }
-    // A sink that is no longer of use goes once control is back in the event loop: Qt's sink runs
-    // the event loop as it is destroyed, which no shot may do.
-    if (m_sink && (m_sink->format() != format || m_device != output)) {
-        m_sink->stop();
-        m_sink.release()->deleteLater();
+    useSink(output, format);
+    // A sound still sounding is cut short with its stream. Otherwise the stream that played the
+    // sound before, or was opened for this one, is still open, paused.
+    if (m_sink->state() == QAudio::ActiveState) {
+        stop();
     }
-    m_format = format;
-    if (m_sink && m_sink->state() != QAudio::StoppedState) {
-        // The sink keeps its stream and reads on from the start of the new sound: the rest of the
-        // sound before is dropped, but for the little the device already holds. Opening a stream
-        // per shot costs memory that is never given back.
-        m_sink->suspend();
-        m_samples.buffer() = samples;
-        m_samples.seek(0);
+    if (m_sink->state() == QAudio::SuspendedState) {
         m_sink->resume();
-        return;
+    } else if (m_sink->state() == QAudio::StoppedState) {
+        m_stream = m_sink->start();
     }
-    if (!m_sink) {
-        m_sink = std::make_unique<QAudioSink>(output, m_format);
-        m_sink->setBufferSize(m_format.bytesForDuration(kLatencyUs));
-        m_device = output;
-    }
-    m_samples.close();
-    m_samples.setData(samples);
-    m_samples.open(QIODevice::ReadOnly);
-    m_sink->start(&m_samples);
-    if (m_sink->error() != QAudio::NoError) {
-        m_sink->stop();
+    // The whole sound goes to the sound server at once: it sounds as soon as the device takes
+    // the next samples, and plays to its end with nothing more to do here.
+    if (m_stream == nullptr || m_stream->write(m_samples) != m_samples.size()) {
+        stop();
         fallBack();
+    }
+}
+
+void QtSoundPlayer::pauseWhenPlayed(QAudio::State state)
+{
+    // An open stream with nothing to play would keep the sink polling for samples.
+    if (state == QAudio::IdleState && m_sink && m_sink->state() == QAudio::IdleState) {
+        m_sink->suspend();
     }
 }
 

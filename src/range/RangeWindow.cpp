@@ -104,6 +104,8 @@ void RangeWindow::cmdLaden_Click()
     if (m_state.shotCount == kPelletsPerSeries) {
         cmdLaden.setEnabled(false);
     }
+    // A loaded pellet is the first moment a shot can follow.
+    m_sound.prepare(soundFileName(m_programFolder));
 }
 
 void RangeWindow::cmdNeu_Click()

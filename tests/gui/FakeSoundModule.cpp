@@ -1,6 +1,6 @@
 // A sound module for LazySoundPlayerTest: its players only write down what they are asked to
-// play, and the test reads that back through the functions below. Built without its factory, it
-// is a library that loads but is no sound module.
+// play or get ready for, and the test reads that back through the functions below. Built without
+// its factory, it is a library that loads but is no sound module.
 #include "range/SoundPlayer.h"
 
 #include <QtGlobal>
@@ -11,6 +11,7 @@
 namespace {
 
 std::vector<std::string> played;
+std::vector<std::string> prepared;
 int made = 0;
 int alive = 0;
 
@@ -25,6 +26,7 @@ public:
     ~RecordingSoundPlayer() override { --alive; }
 
     void play(const std::string &fileName) override { played.push_back(fileName); }
+    void prepare(const std::string &fileName) override { prepared.push_back(fileName); }
 };
 
 } // namespace
@@ -54,4 +56,14 @@ extern "C" Q_DECL_EXPORT int fakeSoundPlays()
 extern "C" Q_DECL_EXPORT const char *fakeSoundPlayed(int index)
 {
     return played.at(static_cast<std::size_t>(index)).c_str();
+}
+
+extern "C" Q_DECL_EXPORT int fakeSoundPrepares()
+{
+    return static_cast<int>(prepared.size());
+}
+
+extern "C" Q_DECL_EXPORT const char *fakeSoundPrepared(int index)
+{
+    return prepared.at(static_cast<std::size_t>(index)).c_str();
 }

@@ -3,11 +3,13 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -26,6 +28,14 @@ bool mapped(const QString &name)
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name.toUtf8());
 }
 
+// Runs the event loop as the program does, waiting for events between its turns, for a while.
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 template <typename F> F resolved(QLibrary &library, const char *name)
 {
     return reinterpret_cast<F>(library.resolve(name));
@@ -33,14 +43,16 @@ template <typename F> F resolved(QLibrary &library, const char *name)
 
 } // namespace
 
-// The sound module is loaded at the first shot, not before, and then plays every shot; without a
-// module every shot gives the alert sound.
+// The sound module is loaded when a pellet is loaded, once the event loop is idle, or at the
+// first shot, not before, and then plays every shot; without a module every shot gives the alert
+// sound.
 class LazySoundPlayerTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void firstShotLoadsTheModuleWhosePlayerTakesEveryShot();
+    void gettingReadyLoadsTheModuleOnlyOnceTheEventLoopIsIdle();
     void withoutAWorkingModuleEveryShotGivesTheAlertSound_data();
     void withoutAWorkingModuleEveryShotGivesTheAlertSound();
     void realModuleBringsQtMultimediaOnlyAtTheFirstShot();
@@ -77,6 +89,43 @@ void LazySoundPlayerTest::firstShotLoadsTheModuleWhosePlayerTakesEveryShot()
     QCOMPARE(alive(), 0);
 }
 
+void LazySoundPlayerTest::gettingReadyLoadsTheModuleOnlyOnceTheEventLoopIsIdle()
+{
+    QLibrary fake(moduleIn(QStringLiteral(MIRATOR_FAKE_SOUND_DIR)));
+    const auto plays = resolved<int (*)()>(fake, "fakeSoundPlays");
+    const auto prepares = resolved<int (*)()>(fake, "fakeSoundPrepares");
+    const auto prepared = resolved<const char *(*)(int)>(fake, "fakeSoundPrepared");
+    QVERIFY(plays && prepares && prepared);
+    const int playsBefore = plays();
+    const int preparesBefore = prepares();
+    qtbackend::LazySoundPlayer sound(MIRATOR_FAKE_SOUND_DIR);
+    int alerts = 0;
+    sound.setFallback([&alerts] { ++alerts; });
+
+    sound.prepare("/range/schuss.wav");
+    QVERIFY(sound.loaded() == nullptr);
+    // What was posted before the loop turns idle, a repaint among them, comes first.
+    bool loadedBeforePostedEvents = true;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context, [&] { loadedBeforePostedEvents = sound.loaded() != nullptr; },
+        Qt::QueuedConnection);
+    runEventLoopFor(200);
+    QVERIFY(sound.loaded() != nullptr);
+    QVERIFY(!loadedBeforePostedEvents);
+    QCOMPARE(prepares(), preparesBefore + 1);
+    QCOMPARE(QByteArray(prepared(preparesBefore)), QByteArray("/range/schuss.wav"));
+
+    // Ready once is enough; nothing sounds until the shot.
+    sound.prepare("/range/schuss.wav");
+    runEventLoopFor(100);
+    QCOMPARE(prepares(), preparesBefore + 1);
+    QCOMPARE(plays(), playsBefore);
+    sound.play("/range/schuss.wav");
+    QCOMPARE(plays(), playsBefore + 1);
+    QCOMPARE(alerts, 0);
+}
+
 void LazySoundPlayerTest::withoutAWorkingModuleEveryShotGivesTheAlertSound_data()
 {
     QTest::addColumn<QString>("folder");
@@ -105,6 +154,11 @@ void LazySoundPlayerTest::withoutAWorkingModuleEveryShotGivesTheAlertSound()
     int alerts = 0;
     sound.setFallback([&alerts] { ++alerts; });
 
+    // Getting ready finds no module either, and tells nobody.
+    sound.prepare("/range/schuss.wav");
+    runEventLoopFor(100);
+    QCOMPARE(alerts, 0);
+    QVERIFY(sound.loaded() == nullptr);
     QVERIFY_THROWS_NO_EXCEPTION(sound.play("/range/schuss.wav"));
     QCOMPARE(alerts, 1);
     QVERIFY_THROWS_NO_EXCEPTION(sound.play("/range/schuss.wav"));

@@ -61,6 +61,7 @@ private slots:
     void readableFileIsPlayedOrStandsInForWithoutAudioDevice();
     void eachShotReadsTheFileAnewAndStopsTheSoundBefore();
     void shotsInQuickSuccessionEachStopTheOneBefore();
+    void gettingReadyOpensAPausedStreamThatTheShotPlaysThrough();
 };
 
 void QtSoundPlayerTest::unplayableFileFallsBackToTheAlertSound_data()
@@ -108,8 +109,9 @@ void QtSoundPlayerTest::readableFileIsPlayedOrStandsInForWithoutAudioDevice()
         QCOMPARE(alerts, 0);
         QVERIFY(player.sink() != nullptr);
         QCOMPARE(player.sink()->error(), QAudio::NoError);
-        // It plays to its end in the background.
-        QTRY_COMPARE_WITH_TIMEOUT(player.sink()->state(), QAudio::IdleState, 30000);
+        // It plays to its end in the background; the stream then waits, paused, for the next
+        // shot, so that nothing runs while the user does nothing.
+        QTRY_COMPARE_WITH_TIMEOUT(player.sink()->state(), QAudio::SuspendedState, 30000);
     } else {
         QCOMPARE(alerts, 1);
         QCOMPARE(player.sink(), nullptr);
@@ -150,7 +152,7 @@ void QtSoundPlayerTest::eachShotReadsTheFileAnewAndStopsTheSoundBefore()
         sinceShot.start();
         player.play(path.toStdString());
         QCOMPARE(player.sink()->state(), QAudio::ActiveState);
-        QTRY_COMPARE_WITH_TIMEOUT(player.sink()->state(), QAudio::IdleState, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.sink()->state(), QAudio::SuspendedState, 30000);
         QCOMPARE_LT(sinceShot.elapsed(), 5000);
     }
     QFile::remove(path);
@@ -183,6 +185,36 @@ void QtSoundPlayerTest::shotsInQuickSuccessionEachStopTheOneBefore()
     } else {
         QCOMPARE(alerts, 400);
     }
+}
+
+void QtSoundPlayerTest::gettingReadyOpensAPausedStreamThatTheShotPlaysThrough()
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/schuss.wav";
+    qtbackend::QtSoundPlayer player;
+    int alerts = 0;
+    player.setFallback([&alerts] { ++alerts; });
+
+    // A file that cannot be played is the shot's concern, not this one's.
+    player.prepare(path.toStdString());
+    QCOMPARE(player.sink(), nullptr);
+    writeWave(path, 800, 8000);
+    player.prepare(path.toStdString());
+    QCOMPARE(alerts, 0);
+    QVERIFY(player.samples().isEmpty());
+    if (!haveAudioDevice()) {
+        QCOMPARE(player.sink(), nullptr);
+        return;
+    }
+    const QAudioSink *prepared = player.sink();
+    QVERIFY(prepared != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(prepared->state(), QAudio::SuspendedState, 30000);
+
+    player.play(path.toStdString());
+    QCOMPARE(player.sink(), prepared);
+    QCOMPARE(prepared->state(), QAudio::ActiveState);
+    QTRY_COMPARE_WITH_TIMEOUT(prepared->state(), QAudio::SuspendedState, 30000);
+    QCOMPARE(alerts, 0);
 }
 
 QTEST_MAIN(QtSoundPlayerTest)

@@ -38,8 +38,10 @@ public:
             onPlay();
         }
     }
+    void prepare(const std::string &fileName) override { prepared.push_back(fileName); }
 
     std::vector<std::string> played;
+    std::vector<std::string> prepared;
     std::function<void()> onPlay;
 };
 

@@ -174,7 +174,10 @@ TEST_F(Shot, eachPelletOfASeriesGetsItsOwnHoleAndTheFifthKeepsMovingHoleFour)
 
 TEST_F(Shot, everyReleasePlaysTheShotSoundFromTheProgramFolderOnce)
 {
+    EXPECT_TRUE(sound.prepared.empty()) << "nothing is got ready before a pellet is loaded";
     load();
+    EXPECT_EQ(sound.prepared, (std::vector<std::string>{rangetest::kSoundInFolder}))
+        << "loading gets the shot sound ready";
     showRearSight();
     EXPECT_TRUE(sound.played.empty()) << "loading and the front sight are silent";
     window.diopter_MouseDown(kLeft, 0, 10, 10);
