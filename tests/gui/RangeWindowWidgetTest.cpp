@@ -179,19 +179,24 @@ void RangeWindowWidgetTest::holeIsDrawnAboveTheLargeTargetAtItsRoundedPlace()
     guitest::showActive(r.widget);
     toolkit::PictureElement &hole = r.model.schussloch(0);
     hole.setVisible(true);
-    // 924.5 and 270.5 pixels: drawn at 924, 270.
+    // 924.5 and 270.5 pixels: drawn at 924, 270; at twice the density on the odd device pixels
+    // between.
     hole.Move(13867.5f, 4057.5);
     r.widget.showChanges();
+    const int ratio = qRound(r.widget.devicePixelRatioF());
+    const QPoint corner = ratio == 1 ? QPoint(924, 270) : QPoint(1849, 541);
 
     const QImage holeImage = picture("hole");
     const QImage target = picture("largeTarget");
-    QTRY_COMPARE(QColor(shown(guitest::grabbed(r.widget), QPoint(924 + 10, 270 + 3))),
+    const auto devicePixel = [&r](QPoint device) {
+        return QColor(opaque(guitest::grabbed(r.widget).pixel(device)));
+    };
+    QTRY_COMPARE(devicePixel(corner + QPoint(10, 3) * ratio),
                  QColor(opaque(holeImage.pixel(10, 3))));
-    QCOMPARE(QColor(shown(guitest::grabbed(r.widget), QPoint(924 + 10, 270 + 18))),
+    QCOMPARE(devicePixel(corner + QPoint(10, 18) * ratio + QPoint(ratio - 1, ratio - 1)),
              QColor(opaque(holeImage.pixel(10, 18))));
     // Corners of the hole are transparent: the target shows.
-    QCOMPARE(QColor(shown(guitest::grabbed(r.widget), QPoint(924, 270))),
-             QColor(opaque(target.pixel(924 - 656, 270))));
+    QCOMPARE(devicePixel(corner), QColor(opaque(target.pixel(924 - 656, 270))));
 }
 
 void RangeWindowWidgetTest::aCoveringElementTakesThePressOverTheRearSight_data()
