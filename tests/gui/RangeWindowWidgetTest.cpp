@@ -88,6 +88,8 @@ private slots:
     void pressWhereBothSightsOverlapReachesTheRingFrontSight();
     void aPressOnAButtonBelongsToTheButtonForTheWholeHold_data();
     void aPressOnAButtonBelongsToTheButtonForTheWholeHold();
+    void onlyAPressThatASightTookDragsItAndFires_data();
+    void onlyAPressThatASightTookDragsItAndFires();
     void focusStartsOnLadenAndTabMovesBetweenTheButtons();
     void disabledLadenIgnoresClicks();
     void aKeyRightAfterTheFifthLoadChangesNothing_data();
@@ -343,6 +345,77 @@ void RangeWindowWidgetTest::aPressOnAButtonBelongsToTheButtonForTheWholeHold()
     }
     QCOMPARE(r.model.ringkorn.rect(), ring);
     QCOMPARE(r.model.diopter.rect(), rear);
+}
+
+void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires_data()
+{
+    // Steps through the window with the rear sight free at its start place: "@rear" moves the
+    // pointer onto it, "@mid" 53, 65 pixels on, "@ground" onto bare ground, "@far" elsewhere;
+    // "L+" presses the left button, "B-" releases the back button (F forward, X the first extra
+    // one); "away" shows another window, which takes the activation; "lost" lets the left button
+    // go where the window never hears of it (the window was out of sight meanwhile).
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("shots");
+    QTest::addColumn<bool>("movedToMid");
+    QTest::newRow("right button drags and fires") << "@rear R+ @mid R-" << 1 << true;
+    QTest::newRow("middle button drags and fires") << "@rear M+ @mid M-" << 1 << true;
+    QTest::newRow("back button") << "@rear B+ @mid B-" << 0 << false;
+    QTest::newRow("forward button") << "@rear F+ @mid F-" << 0 << false;
+    QTest::newRow("an extra button while the left one drags")
+        << "@rear L+ X+ @mid X- L-" << 1 << true;
+    QTest::newRow("a release never pressed") << "@rear L-" << 0 << false;
+    QTest::newRow("another window takes the mouse mid-drag, then a press elsewhere")
+        << "@rear L+ @mid away @ground L+ @far L-" << 0 << true;
+    QTest::newRow("the release lost mid-drag, then a press elsewhere")
+        << "@rear L+ @mid lost @ground L+ @far L-" << 0 << true;
+}
+
+void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, shots);
+    QFETCH(bool, movedToMid);
+    Range r;
+    guitest::showActive(r.widget);
+    QWindow *window = r.widget.windowHandle();
+    r.load();
+    r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
+    QVERIFY(r.model.diopter.Visible());
+    const toolkit::TwipRect start = r.model.diopter.rect();
+    QWidget other;
+
+    const QPoint rear(197, 235);
+    const std::map<QString, QPoint> points = {{"@rear", rear},
+                                              {"@mid", rear + QPoint(53, 65)},
+                                              {"@ground", QPoint(600, 480)},
+                                              {"@far", QPoint(100, 100)}};
+    const std::map<QChar, Qt::MouseButton> buttons = {
+        {'L', Qt::LeftButton}, {'R', Qt::RightButton},   {'M', Qt::MiddleButton},
+        {'B', Qt::BackButton}, {'F', Qt::ForwardButton}, {'X', Qt::ExtraButton3}};
+    QPoint at;
+    for (const QString &step : steps.split(' ')) {
+        if (step.startsWith('@')) {
+            at = points.at(step);
+            QTest::mouseMove(window, at);
+        } else if (step == "away") {
+            other.show();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        } else if (step == "lost") {
+            QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, false);
+        } else if (step.endsWith('+')) {
+            QTest::mousePress(window, buttons.at(step[0]), {}, at);
+        } else {
+            QTest::mouseRelease(window, buttons.at(step[0]), {}, at);
+        }
+    }
+
+    QCOMPARE(int(r.sound.played.size()), shots);
+    toolkit::TwipRect expected = start;
+    if (movedToMid) {
+        expected.left += 53 * 15;
+        expected.top += 65 * 15;
+    }
+    QCOMPARE(r.model.diopter.rect(), expected);
 }
 
 void RangeWindowWidgetTest::focusStartsOnLadenAndTabMovesBetweenTheButtons()
