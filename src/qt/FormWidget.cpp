@@ -2,6 +2,7 @@
 
 #include "EventDelivery.h"
 #include "FormButton.h"
+#include "PictureStretch.h"
 #include "PixelGeometry.h"
 
 #include "pictures/PictureTable.h"
@@ -59,10 +60,13 @@ struct MouseArgs
 };
 
 // The pointer lies on a device pixel; the form reads it on the grid the pictures are drawn on.
-MouseArgs mouseArgs(Qt::MouseButtons buttons, const QMouseEvent *event,
+// Qt rounds a widget's position() to whole logical pixels; the window's own keeps the device
+// pixel.
+MouseArgs mouseArgs(Qt::MouseButtons buttons, const QMouseEvent *event, const QWidget &widget,
                     const toolkit::PixelScale &scale)
 {
-    const QPointF logical = event->position();
+    const QPointF logical =
+        event->scenePosition() - QPointF(widget.mapTo(widget.window(), QPoint(0, 0)));
     return {buttonValue(buttons), shiftValue(event->modifiers()),
             scale.pointerTwips(qRound(logical.x() * scale.scale())),
             scale.pointerTwips(qRound(logical.y() * scale.scale()))};
@@ -264,8 +268,8 @@ const QPixmap &FormWidget::drawnPicture(const std::string &picture, QSize size)
     if (it == m_stretched.end() || it->second.size() != size) {
         // Nearest neighbour, so sight edges stay sharp.
         it = m_stretched
-                 .insert_or_assign(
-                     picture, natural.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation))
+                 .insert_or_assign(picture,
+                                   QPixmap::fromImage(stretchedPicture(natural.toImage(), size)))
                  .first;
     }
     return it->second;
@@ -294,7 +298,7 @@ void FormWidget::paintEvent(QPaintEvent *event)
 // which buttons are down, so that a hold whose release was lost ends before the event is routed.
 void FormWidget::mousePressEvent(QMouseEvent *event)
 {
-    const MouseArgs a = mouseArgs(event->button(), event, pixelScale());
+    const MouseArgs a = mouseArgs(event->button(), event, *this, pixelScale());
     const std::int16_t before = buttonValue(event->buttons() & ~event->button());
     deliver([&] {
         m_form.buttonsDown(before);
@@ -304,7 +308,7 @@ void FormWidget::mousePressEvent(QMouseEvent *event)
 
 void FormWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    const MouseArgs a = mouseArgs(event->buttons(), event, pixelScale());
+    const MouseArgs a = mouseArgs(event->buttons(), event, *this, pixelScale());
     deliver([&] {
         m_form.buttonsDown(a.button);
         m_form.mouseMove(a.button, a.shift, a.x, a.y);
@@ -313,7 +317,7 @@ void FormWidget::mouseMoveEvent(QMouseEvent *event)
 
 void FormWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    const MouseArgs a = mouseArgs(event->button(), event, pixelScale());
+    const MouseArgs a = mouseArgs(event->button(), event, *this, pixelScale());
     const std::int16_t down = buttonValue(event->buttons() | event->button());
     deliver([&] {
         m_form.buttonsDown(down);

@@ -86,7 +86,8 @@ protected:
 };
 
 // What a device pixel must show: the topmost visible element whose drawn rectangle holds it and
-// whose picture is opaque there, stretched nearest neighbour; else the window's background.
+// whose picture is opaque there, stretched nearest neighbour (the picture's pixel under the device
+// pixel's centre); else the window's background.
 QRgb expectedAt(const toolkit::Form &form, const toolkit::PixelScale &scale, QPoint device,
                 QRgb background)
 {
@@ -97,8 +98,9 @@ QRgb expectedAt(const toolkit::Form &form, const toolkit::PixelScale &scale, QPo
             continue;
         }
         const QImage image = picture((*it)->picture());
-        const QRgb colour = image.pixel((device.x() - drawn.x()) * image.width() / drawn.width(),
-                                        (device.y() - drawn.y()) * image.height() / drawn.height());
+        const QRgb colour =
+            image.pixel((2 * (device.x() - drawn.x()) + 1) * image.width() / (2 * drawn.width()),
+                        (2 * (device.y() - drawn.y()) + 1) * image.height() / (2 * drawn.height()));
         if (qAlpha(colour) != 0) {
             return opaque(colour);
         }
