@@ -15,9 +15,10 @@ from Xlib import Xatom
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "common"))
-from range_driver import (CAPTION, LOAD_BUTTON, RANGE_SIZE, RING_START,  # noqa: E402
-                          SPLASH_SIZE, Range, box, first_display_problems, pixels,
-                          wait_for_first_display)
+from display_scale import DisplayScale, stretched  # noqa: E402
+from range_driver import (CAPTION, LARGE_TARGET, LOAD_POINT, LOAD_BUTTON,  # noqa: E402
+                          RANGE_SIZE, REAR_START, RING_START, SIGHT, SMALL_TARGET, SPLASH_SIZE,
+                          Range, box, first_display_problems, pixels, wait_for_first_display)
 from xsession import (WAIT, XSession, check, darkest, picture, run_scenario,  # noqa: E402
                       shows_picture, wait_until)
 
@@ -243,6 +244,72 @@ def scenario_scale2(args):
     finally:
         s.close()
 
+def scenario_scale150(args):
+    """At 150 % the user drags both sights by whole device pixels until they look centred on the
+    small target; the hole lands on the large target's centre."""
+    scale = DisplayScale(1.5)
+    s = Session(args, (2400, 1300), scale=scale.scale)
+    try:
+        splash = s.wait_for_window("the start window", lambda w: s.title(w) != CAPTION)
+        wait_for_focus(s, splash, "the start window")
+        s.key("space")
+        window = s.wait_for_window("the range window", lambda w: s.title(w) == CAPTION)
+        wait_until("the start window to hide", lambda: not s.shown(splash))
+        x, y, width, height = s.geometry(window)
+
+        def shot(name):
+            return s.screenshot("scale150-" + name).crop((x, y, x + width, y + height))
+
+        def drawn(twips_box, name):
+            """The picture as drawn over the box (left, top, width, height) in twips: its corner
+            in device pixels and the stretched picture."""
+            left, right = scale.span(twips_box[0], twips_box[2])
+            top, bottom = scale.span(twips_box[1], twips_box[3])
+            return (left, top), stretched(picture(args, name), right - left, bottom - top)
+
+        small_at, small = drawn(SMALL_TARGET, "small_target")
+        wait_until("the range window's first display",
+                   lambda: shows_picture(shot("range-window"), small, *small_at))
+
+        s.click((x + scale.device(LOAD_POINT[0] * 15), y + scale.device(LOAD_POINT[1] * 15)))
+        centred = tuple(SMALL_TARGET[a] + SMALL_TARGET[a + 2] / 2 - SIGHT / 2 for a in (0, 1))
+        # The ring front sight taken in its middle, the rear sight at its left edge, outside the
+        # front sight's square; each let go where its corner is at the centred place.
+        for start, grip in ((RING_START, (1000, 1000)), (REAR_START, (150, 1125))):
+            take = [scale.device(start[a] + grip[a]) for a in (0, 1)]
+            to = [scale.pixel_at(centred[a] + scale.pointer_twips(take[a]) - start[a])
+                  for a in (0, 1)]
+            s.drag((x + take[0], y + take[1]), (x + to[0], y + to[1]))
+
+        hole_twips = tuple(LARGE_TARGET[a] + LARGE_TARGET[a + 2] / 2 - 315 / 2 for a in (0, 1))
+        hole_at, hole = drawn(hole_twips + (315, 315), "hole")
+
+        def hole_shown():
+            image = shot("centred-shot")
+            return image if shows_picture(image, hole, *hole_at) else None
+        screen = wait_until("the hole", hole_shown)
+        for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)):
+            check(not shows_picture(screen, hole, hole_at[0] + dx, hole_at[1] + dy),
+                  "the hole is also shown a device pixel off")
+        target_at, target = drawn(LARGE_TARGET, "large_target")
+        for a in (0, 1):
+            hole_centre = hole_at[a] + hole.size[a] / 2
+            target_centre = target_at[a] + target.size[a] / 2
+            check(abs(hole_centre - target_centre) <= 0.5,
+                  "hole drawn %.1f device pixels off the large target's centre"
+                  % (hole_centre - target_centre))
+        # The sights look centred: the ring front sight, above the rear sight, is drawn whole
+        # where its centre meets the small target's.
+        ring_at, ring = drawn(centred + (SIGHT, SIGHT), "ring_front_sight")
+        check(shows_picture(screen, ring, *ring_at), "ring front sight not drawn centred")
+        for a in (0, 1):
+            check(abs(ring_at[a] + ring.size[a] / 2 - small_at[a] - small.size[a] / 2) <= 0.5,
+                  "ring front sight drawn off the small target's centre")
+        close_range_window(s, window)
+    finally:
+        s.close()
+
+
 def open_range(args, s, name):
     """The range window after Space in the start window, both windows checked, as first
     displayed."""
@@ -362,6 +429,7 @@ SCENARIOS = {
     "session": scenario_session,
     "signals": scenario_signals,
     "scale2": scenario_scale2,
+    "scale150": scenario_scale150,
     "aim": scenario_aim,
     "series": scenario_series,
 }
