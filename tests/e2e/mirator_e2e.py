@@ -10,15 +10,17 @@ import select
 import signal
 import subprocess
 import sys
+import time
 
-from Xlib import Xatom
+from Xlib import X, Xatom, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "common"))
 from display_scale import DisplayScale, stretched  # noqa: E402
 from range_driver import (CAPTION, LARGE_TARGET, LOAD_POINT, LOAD_BUTTON,  # noqa: E402
-                          RANGE_SIZE, REAR_START, RING_START, SIGHT, SMALL_TARGET, SPLASH_SIZE,
-                          Range, box, first_display_problems, pixels, wait_for_first_display)
+                          RANGE_SIZE, REAR_GRIP, REAR_START, RING_START, SIGHT, SMALL_TARGET,
+                          SPLASH_SIZE, Range, box, find_holes, first_display_problems, pixels,
+                          wait_for_first_display)
 from xsession import (WAIT, XSession, check, darkest, picture, run_scenario,  # noqa: E402
                       shows_picture, wait_until)
 
@@ -310,6 +312,65 @@ def scenario_scale150(args):
         s.close()
 
 
+def scenario_lost_hold(args):
+    """Mid-drag the window loses the mouse: on a bare server another client grabs the keyboard
+    (as a screen locker or a menu does; its pointer grab fails while the drag holds the pointer),
+    under openbox its show-desktop key hides the window, and the release goes nowhere. The hold
+    ends silently: the release fires nothing, and a press elsewhere takes no sight."""
+    s = Session(args, SCREEN)
+    try:
+        r = open_range(args, s, "lost-hold")
+        r.load()
+        ring_grip = (416 + 75, 312 + 75)
+        s.drag(r.point(ring_grip), r.point(ring_grip))
+        rear_box = box(pixels(RING_START), 150)
+
+        def rear_at(left_top):
+            return lambda shot: [] if shows_picture(
+                shot, r.pictures["rear_sight"], *left_top, covered=rear_box) else [
+                    "rear sight not at %s" % (left_top,)]
+        start = pixels(REAR_START)
+        r.wait_for("lost-hold-rear-shown", "the rear sight", rear_at(start))
+
+        held = (REAR_GRIP[0] + 20, REAR_GRIP[1] + 20)
+        s.xdotool("mousemove", "--sync", *r.point(REAR_GRIP))
+        s.xdotool("mousedown", 1)
+        s.xdotool("mousemove", "--sync", *r.point(held))
+        r.wait_for("lost-hold-dragged", "the rear sight to follow",
+                   rear_at((start[0] + 20, start[1] + 20)))
+        if s.wm:
+            s.key("super+d")
+            wait_until("the desktop shown", lambda: not s.shown(r.window))
+            s.xdotool("mouseup", 1)
+            s.key("super+d")
+            wait_until("the window back", lambda: s.shown(r.window))
+        else:
+            other = display.Display(s.name)
+            try:
+                pointer = other.screen().root.grab_pointer(
+                    False, X.ButtonPressMask | X.ButtonReleaseMask, X.GrabModeAsync,
+                    X.GrabModeAsync, X.NONE, X.NONE, X.CurrentTime)
+                check(pointer == X.AlreadyGrabbed, "the pointer grab gave %s" % pointer)
+                keyboard = other.screen().root.grab_keyboard(
+                    False, X.GrabModeAsync, X.GrabModeAsync, X.CurrentTime)
+                check(keyboard == X.GrabSuccess, "the keyboard grab gave %s" % keyboard)
+                # The hand holds on a moment: the window hears of the loss of the keyboard only
+                # once no focus came back to it for a while (Qt waits 400 ms).
+                time.sleep(1.0)
+                s.xdotool("mouseup", 1)
+            finally:
+                other.ungrab_keyboard(X.CurrentTime)
+                other.close()
+
+        # A press on bare ground, dragged on and let go, then a load, which shows once everything
+        # before it was handled: no shot was fired.
+        s.drag(r.point((600, 480)), r.point((100, 100)))
+        shot = r.load()
+        check(find_holes(shot, r.pictures["hole"]) == [], "a shot was fired")
+    finally:
+        s.close()
+
+
 def open_range(args, s, name):
     """The range window after Space in the start window, both windows checked, as first
     displayed."""
@@ -430,6 +491,7 @@ SCENARIOS = {
     "signals": scenario_signals,
     "scale2": scenario_scale2,
     "scale150": scenario_scale150,
+    "lost-hold": scenario_lost_hold,
     "aim": scenario_aim,
     "series": scenario_series,
 }
