@@ -18,13 +18,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
                                 "common"))
 from display_scale import DisplayScale, stretched  # noqa: E402
 from range_driver import (CAPTION, LARGE_TARGET, LOAD_POINT, LOAD_BUTTON,  # noqa: E402
-                          RANGE_SIZE, REAR_GRIP, REAR_START, RING_START, SIGHT, SMALL_TARGET,
-                          SPLASH_SIZE, Range, box, find_holes, first_display_problems, pixels,
-                          wait_for_first_display)
+                          RANGE_SIZE, REAR_START, RING_START, SIGHT, SMALL_TARGET,
+                          SPLASH_SIZE, Range, box, find_holes, first_display_problems, hit,
+                          pixels, wait_for_first_display)
 from xsession import (WAIT, XSession, check, darkest, picture, run_scenario,  # noqa: E402
                       shows_picture, wait_until)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+NEU_BUTTON = (8, 520, 89, 553)
 SCREEN = (1600, 900)
 
 
@@ -321,23 +322,36 @@ def scenario_lost_hold(args):
     try:
         r = open_range(args, s, "lost-hold")
         r.load()
-        ring_grip = (416 + 75, 312 + 75)
-        s.drag(r.point(ring_grip), r.point(ring_grip))
-        rear_box = box(pixels(RING_START), 150)
+        # The ring front sight on the small target.
+        front = tuple(int(SMALL_TARGET[a] + SMALL_TARGET[a + 2] / 2 - SIGHT / 2) for a in (0, 1))
+        ring_px, ring_start = pixels(front), pixels(RING_START)
+        grip = (ring_start[0] + 75, ring_start[1] + 75)
+        s.drag(r.point(grip), r.point((grip[0] + ring_px[0] - ring_start[0],
+                                       grip[1] + ring_px[1] - ring_start[1])))
+        ring_box = box(ring_px, 150)
 
         def rear_at(left_top):
-            return lambda shot: [] if shows_picture(
-                shot, r.pictures["rear_sight"], *left_top, covered=rear_box) else [
-                    "rear sight not at %s" % (left_top,)]
+            def problems(shot):
+                if shows_picture(shot, r.pictures["rear_sight"], *left_top, covered=ring_box):
+                    return []
+                return ["rear sight not at %s" % (left_top,)]
+            return problems
         start = pixels(REAR_START)
         r.wait_for("lost-hold-rear-shown", "the rear sight", rear_at(start))
 
-        held = (REAR_GRIP[0] + 20, REAR_GRIP[1] + 20)
-        s.xdotool("mousemove", "--sync", *r.point(REAR_GRIP))
+        # Taken and dragged until it lies two pixels right of the front sight, where a shot would
+        # show on the large target.
+        # It is taken at its right edge below the front sight, and stays taken there: a pointer
+        # at that grip lies outside the front sight's square, which would take a press, and each
+        # move that reaches the sight while its drag was never ended puts the grip back under it.
+        moved = (ring_px[0] + 2, ring_px[1])
+        grab = (149, 110)
+        held = (moved[0] + grab[0], moved[1] + grab[1])
+        s.xdotool("mousemove", "--sync", *r.point((start[0] + grab[0], start[1] + grab[1])))
         s.xdotool("mousedown", 1)
         s.xdotool("mousemove", "--sync", *r.point(held))
-        r.wait_for("lost-hold-dragged", "the rear sight to follow",
-                   rear_at((start[0] + 20, start[1] + 20)))
+        r.wait_for("lost-hold-dragged", "the rear sight to follow", rear_at(moved))
+        neu = r.shot("lost-hold-neu").crop(NEU_BUTTON)
         if s.wm:
             s.key("super+d")
             wait_until("the desktop shown", lambda: not s.shown(r.window))
@@ -362,11 +376,20 @@ def scenario_lost_hold(args):
                 other.ungrab_keyboard(X.CurrentTime)
                 other.close()
 
-        # A press on bare ground, dragged on and let go, then a load, which shows once everything
-        # before it was handled: no shot was fired.
+        # Tab shows the focus on Neu once everything before it was handled: no shot was fired.
+        s.key("Tab")
+        shot = r.wait_for("lost-hold-tab", "the focus on Neu", lambda shot: [] if list(
+            shot.crop(NEU_BUTTON).getdata()) != list(neu.getdata()) else ["Neu unchanged"])
+        check(not find_holes(shot, r.pictures["hole"]), "the lost release fired a shot")
+        # A press on bare ground, dragged on and let go, takes no sight and fires nothing.
         s.drag(r.point((600, 480)), r.point((100, 100)))
-        shot = r.load()
-        check(find_holes(shot, r.pictures["hole"]) == [], "a shot was fired")
+        # The rear sight is where the lost hold left it: taken there and let go a pixel right of
+        # the front sight, it fires the one shot of this load.
+        rear = (front[0] + 15, front[1])
+        to = pixels(rear)
+        s.drag(r.point(held), r.point((held[0] + to[0] - moved[0], held[1] + to[1] - moved[1])))
+        r.hits.append(hit(front, rear))
+        r.wait_for("lost-hold-shot", "the shot", r.hole_problems)
     finally:
         s.close()
 
