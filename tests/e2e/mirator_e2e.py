@@ -22,7 +22,7 @@ from range_driver import (CAPTION, LARGE_TARGET, LOAD_POINT, LOAD_BUTTON,  # noq
                           SPLASH_SIZE, Range, box, find_holes, first_display_problems, hit,
                           pixels, wait_for_first_display)
 from xsession import (WAIT, XSession, check, darkest, picture, run_scenario,  # noqa: E402
-                      shows_picture, wait_until)
+                      shows_picture, uniform, wait_until)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NEU_BUTTON = (8, 520, 89, 553)
@@ -308,6 +308,15 @@ def scenario_scale150(args):
         for a in (0, 1):
             check(abs(ring_at[a] + ring.size[a] / 2 - small_at[a] - small.size[a] / 2) <= 0.5,
                   "ring front sight drawn off the small target's centre")
+        # Nothing is left where the sights were taken from: the ring front sight's start place,
+        # and the rear sight's below where the sights lie now.
+        background = screen.getpixel((30, 30))
+        ring_from = drawn((*RING_START, SIGHT, SIGHT), "ring_front_sight")[0]
+        rear_from = drawn((*REAR_START, SIGHT, SIGHT), "rear_sight")[0]
+        for area in ((*ring_from, ring_from[0] + ring.size[0], ring_from[1] + ring.size[1]),
+                     (rear_from[0], ring_at[1] + ring.size[1], rear_from[0] + ring.size[0],
+                      rear_from[1] + ring.size[1])):
+            check(uniform(screen, area, background), "a sight left a trace in %s" % (area,))
         close_range_window(s, window)
     finally:
         s.close()
