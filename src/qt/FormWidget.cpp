@@ -2,6 +2,7 @@
 
 #include "EventDelivery.h"
 #include "FormButton.h"
+#include "FormMouse.h"
 #include "PictureStretch.h"
 #include "PixelGeometry.h"
 
@@ -9,70 +10,11 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
 #include <QTransform>
 
-#include <cstdint>
-
 namespace qtbackend {
-
-namespace {
-
-std::int16_t buttonValue(Qt::MouseButtons buttons)
-{
-    std::int16_t value = 0;
-    if (buttons & Qt::LeftButton) {
-        value |= toolkit::LeftButton;
-    }
-    if (buttons & Qt::RightButton) {
-        value |= toolkit::RightButton;
-    }
-    if (buttons & Qt::MiddleButton) {
-        value |= toolkit::MiddleButton;
-    }
-    return value;
-}
-
-std::int16_t shiftValue(Qt::KeyboardModifiers modifiers)
-{
-    std::int16_t value = 0;
-    if (modifiers & Qt::ShiftModifier) {
-        value |= toolkit::ShiftMask;
-    }
-    if (modifiers & Qt::ControlModifier) {
-        value |= toolkit::CtrlMask;
-    }
-    if (modifiers & Qt::AltModifier) {
-        value |= toolkit::AltMask;
-    }
-    return value;
-}
-
-// A Qt mouse event as the form takes it.
-struct MouseArgs
-{
-    std::int16_t button;
-    std::int16_t shift;
-    float x;
-    float y;
-};
-
-// The pointer lies on a device pixel; the form reads it on the grid the pictures are drawn on.
-// Qt rounds a widget's position() to whole logical pixels; the window's own keeps the device
-// pixel.
-MouseArgs mouseArgs(Qt::MouseButtons buttons, const QMouseEvent *event, const QWidget &widget,
-                    const toolkit::PixelScale &scale)
-{
-    const QPointF logical =
-        event->scenePosition() - QPointF(widget.mapTo(widget.window(), QPoint(0, 0)));
-    return {buttonValue(buttons), shiftValue(event->modifiers()),
-            scale.pointerTwips(qRound(logical.x() * scale.scale())),
-            scale.pointerTwips(qRound(logical.y() * scale.scale()))};
-}
-
-} // namespace
 
 FormWidget::FormWidget(toolkit::Form &form, QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_form(form)
@@ -298,30 +240,30 @@ void FormWidget::paintEvent(QPaintEvent *event)
 // which buttons are down, so that a hold whose release was lost ends before the event is routed.
 void FormWidget::mousePressEvent(QMouseEvent *event)
 {
-    const MouseArgs a = mouseArgs(event->button(), event, *this, pixelScale());
-    const std::int16_t before = buttonValue(event->buttons() & ~event->button());
+    const FormMouse m = formMouse(event->button(), *event, *this, pixelScale());
+    const std::int16_t before = formButtons(event->buttons() & ~event->button());
     deliver([&] {
         m_form.buttonsDown(before);
-        m_form.mouseDown(a.button, a.shift, a.x, a.y);
+        m_form.mouseDown(m.button, m.shift, m.x, m.y);
     });
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    const MouseArgs a = mouseArgs(event->buttons(), event, *this, pixelScale());
+    const FormMouse m = formMouse(event->buttons(), *event, *this, pixelScale());
     deliver([&] {
-        m_form.buttonsDown(a.button);
-        m_form.mouseMove(a.button, a.shift, a.x, a.y);
+        m_form.buttonsDown(m.button);
+        m_form.mouseMove(m.button, m.shift, m.x, m.y);
     });
 }
 
 void FormWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    const MouseArgs a = mouseArgs(event->button(), event, *this, pixelScale());
-    const std::int16_t down = buttonValue(event->buttons() | event->button());
+    const FormMouse m = formMouse(event->button(), *event, *this, pixelScale());
+    const std::int16_t down = formButtons(event->buttons() | event->button());
     deliver([&] {
         m_form.buttonsDown(down);
-        m_form.mouseUp(a.button, a.shift, a.x, a.y);
+        m_form.mouseUp(m.button, m.shift, m.x, m.y);
     });
 }
 
