@@ -352,7 +352,8 @@ void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires_data()
     // Steps through the window with the rear sight free at its start place: "@rear" moves the
     // pointer onto it, "@mid" 53, 65 pixels on, "@ground" onto bare ground, "@far" elsewhere;
     // "L+" presses the left button, "B-" releases the back button (F forward, X the first extra
-    // one); "away" shows another window, which takes the activation; "lost" lets the left button
+    // one); "away" shows another window, which takes the activation; "Space" presses the key
+    // where the focus is; "lost" lets the left button
     // go where the window never hears of it (the window was out of sight meanwhile).
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("shots");
@@ -366,6 +367,10 @@ void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires_data()
     QTest::newRow("a release never pressed") << "@rear L-" << 0 << false;
     QTest::newRow("another window takes the mouse mid-drag, then a press elsewhere")
         << "@rear L+ @mid away @ground L+ @far L-" << 0 << true;
+    QTest::newRow("another window takes the mouse mid-drag, then the release")
+        << "@rear L+ @mid away L-" << 0 << true;
+    QTest::newRow("Space on the focused Laden mid-drag, then the release")
+        << "@rear L+ @mid Space L-" << 0 << false;
     QTest::newRow("the release lost mid-drag, then a press elsewhere")
         << "@rear L+ @mid lost @ground L+ @far L-" << 0 << true;
 }
@@ -400,6 +405,8 @@ void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires()
         } else if (step == "away") {
             other.show();
             QVERIFY(QTest::qWaitForWindowActive(&other));
+        } else if (step == "Space") {
+            guitest::pressKey(r.widget, Qt::Key_Space);
         } else if (step == "lost") {
             QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, false);
         } else if (step.endsWith('+')) {
