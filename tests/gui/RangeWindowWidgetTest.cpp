@@ -273,6 +273,7 @@ void RangeWindowWidgetTest::aPressOnAButtonBelongsToTheButtonForTheWholeHold_dat
     for (const char *button : {"cmdNeu", "cmdLaden"}) {
         QTest::addRow("right on %s", button) << button << "R+ move R-" << false << false;
         QTest::addRow("middle on %s", button) << button << "M+ move M-" << false << false;
+        QTest::addRow("back on %s", button) << button << "B+ move B-" << false << false;
         QTest::addRow("left and right on %s, left let go first", button)
             << button << "L+ R+ move L- move R-" << false << true;
         QTest::addRow("right and left on %s, right let go first", button)
@@ -307,8 +308,10 @@ void RangeWindowWidgetTest::aPressOnAButtonBelongsToTheButtonForTheWholeHold()
     QVERIFY(under.contains(on.x() * 15.0f, on.y() * 15.0f));
     int clicked = 0;
     connect(pressed, &QPushButton::clicked, this, [&clicked] { ++clicked; });
-    const std::map<QChar, Qt::MouseButton> buttons = {
-        {'L', Qt::LeftButton}, {'R', Qt::RightButton}, {'M', Qt::MiddleButton}};
+    const std::map<QChar, Qt::MouseButton> buttons = {{'L', Qt::LeftButton},
+                                                      {'R', Qt::RightButton},
+                                                      {'M', Qt::MiddleButton},
+                                                      {'B', Qt::BackButton}};
     for (const QString &step : steps.split(' ')) {
         if (step == "move") {
             QTest::mouseMove(window, QPoint(400, 200));
