@@ -10,7 +10,6 @@ import select
 import signal
 import subprocess
 import sys
-import time
 
 from Xlib import X, Xatom, display
 
@@ -348,11 +347,22 @@ def scenario_lost_hold(args):
         start = pixels(REAR_START)
         r.wait_for("lost-hold-rear-shown", "the rear sight", rear_at(start))
 
+        def changed(area, before, what):
+            """Screenshots until the area looks other than before; the last one."""
+            def differs(shot):
+                return [] if list(shot.crop(area).getdata()) != list(before.getdata()) else [
+                    what + " unchanged"]
+            return r.wait_for("lost-hold-" + what, what + " to change", differs)
+        # Tab puts the focus on Neu, which shows it while the window is active.
+        neu = r.shot("lost-hold-before-tab").crop(NEU_BUTTON)
+        s.key("Tab")
+        neu_focused = changed(NEU_BUTTON, neu, "Neu").crop(NEU_BUTTON)
+
         # Taken and dragged until it lies two pixels right of the front sight, where a shot would
-        # show on the large target.
-        # It is taken at its right edge below the front sight, and stays taken there: a pointer
-        # at that grip lies outside the front sight's square, which would take a press, and each
-        # move that reaches the sight while its drag was never ended puts the grip back under it.
+        # show on the large target. It is taken at its right edge below the front sight, and
+        # stays taken there: a pointer at that grip lies outside the front sight's square, which
+        # would take a press, and each move that reaches the sight while its drag was never ended
+        # puts the grip back under it.
         moved = (ring_px[0] + 2, ring_px[1])
         grab = (149, 110)
         held = (moved[0] + grab[0], moved[1] + grab[1])
@@ -360,7 +370,7 @@ def scenario_lost_hold(args):
         s.xdotool("mousedown", 1)
         s.xdotool("mousemove", "--sync", *r.point(held))
         r.wait_for("lost-hold-dragged", "the rear sight to follow", rear_at(moved))
-        neu = r.shot("lost-hold-neu").crop(NEU_BUTTON)
+        laden = r.shot("lost-hold-laden").crop(LOAD_BUTTON)
         if s.wm:
             s.key("super+d")
             wait_until("the desktop shown", lambda: not s.shown(r.window))
@@ -377,18 +387,17 @@ def scenario_lost_hold(args):
                 keyboard = other.screen().root.grab_keyboard(
                     False, X.GrabModeAsync, X.GrabModeAsync, X.CurrentTime)
                 check(keyboard == X.GrabSuccess, "the keyboard grab gave %s" % keyboard)
-                # The hand holds on a moment: the window hears of the loss of the keyboard only
-                # once no focus came back to it for a while (Qt waits 400 ms).
-                time.sleep(1.0)
+                # The hand lets go once the window shows it lost the keyboard (Qt tells it only
+                # when no focus came back for a while).
+                changed(NEU_BUTTON, neu_focused, "Neu-inactive")
                 s.xdotool("mouseup", 1)
             finally:
                 other.ungrab_keyboard(X.CurrentTime)
                 other.close()
 
-        # Tab shows the focus on Neu once everything before it was handled: no shot was fired.
+        # Tab shows the focus on Laden once everything before it was handled: no shot was fired.
         s.key("Tab")
-        shot = r.wait_for("lost-hold-tab", "the focus on Neu", lambda shot: [] if list(
-            shot.crop(NEU_BUTTON).getdata()) != list(neu.getdata()) else ["Neu unchanged"])
+        shot = changed(LOAD_BUTTON, laden, "Laden")
         check(not find_holes(shot, r.pictures["hole"]), "the lost release fired a shot")
         # A press on bare ground, dragged on and let go, takes no sight and fires nothing.
         s.drag(r.point((600, 480)), r.point((100, 100)))
