@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-#include <exception>
 #include <utility>
 
 namespace qtbackend {
@@ -23,29 +22,29 @@ ErrorReporter &reporter()
     return current;
 }
 
+toolkit::EventGate makeGate()
+{
+    return toolkit::EventGate(
+        [](const std::string &text) { reporter()(QString::fromStdString(text)); });
+}
+
+toolkit::EventGate &gate()
+{
+    static toolkit::EventGate current = makeGate();
+    return current;
+}
+
 } // namespace
+
+toolkit::EventGate &eventGate()
+{
+    return gate();
+}
 
 void setErrorReporter(ErrorReporter newReporter)
 {
     reporter() = newReporter ? std::move(newReporter) : ErrorReporter(showAndExit);
-}
-
-void reportRunTimeError(const QString &message)
-{
-    reporter()(message);
-}
-
-bool deliverEvent(const std::function<void()> &handler)
-{
-    QString message;
-    try {
-        handler();
-        return true;
-    } catch (const std::exception &error) { // toolkit::RuntimeError, or anything unforeseen
-        message = QString::fromStdString(error.what());
-    }
-    reportRunTimeError(QStringLiteral("Run-time error: ") + message);
-    return false;
+    gate() = makeGate();
 }
 
 } // namespace qtbackend

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/EventGate.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,13 +12,12 @@ namespace qtbackend {
 // once the user has closed it, ends the event loop with status 1.
 using ErrorReporter = std::function<void(const QString &message)>;
 
-// For tests; an empty reporter restores the default.
-void setErrorReporter(ErrorReporter reporter);
-void reportRunTimeError(const QString &message);
+// The one gate through which every event of every window of the program passes; after an error
+// no event gets through.
+toolkit::EventGate &eventGate();
 
-// The one place where the backend hands an event to the program. A handler that throws has its
-// error reported, which ends the program; what it did before the error stays done. Returns
-// whether the handler ran to its end.
-bool deliverEvent(const std::function<void()> &handler);
+// For tests: a reporter in place of the box, or the box again with an empty one. Either way the
+// gate starts afresh, as in a new run of the program.
+void setErrorReporter(ErrorReporter reporter);
 
 } // namespace qtbackend

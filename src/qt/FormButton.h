@@ -4,18 +4,16 @@
 
 namespace qtbackend {
 
-// A push button of a form. Besides Space, Enter and Return press it while it has the focus,
-// though it is never the window's default button. Only the left mouse button clicks it; no press
-// on it reaches what lies beneath.
+// A push button of a form, never the window's default button. Only the left mouse button clicks
+// it; a press that it ignores (another button, or any while disabled) passes to the form beneath,
+// which lets it reach no element. Enter and Return pass to the form too, which presses the button
+// that holds the focus.
 class FormButton : public QPushButton
 {
     Q_OBJECT
 
 public:
     explicit FormButton(const QString &caption, QWidget *parent);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace qtbackend

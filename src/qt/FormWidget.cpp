@@ -2,76 +2,23 @@
 
 #include "EventDelivery.h"
 #include "FormButton.h"
+#include "FormMouse.h"
+#include "PictureStretch.h"
 #include "PixelGeometry.h"
 
 #include "pictures/PictureTable.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QShowEvent>
+#include <QTransform>
 
 #include <algorithm>
-#include <cstdint>
 
 namespace qtbackend {
 
 namespace {
-
-std::int16_t buttonValue(Qt::MouseButtons buttons)
-{
-    std::int16_t value = 0;
-    if (buttons & Qt::LeftButton) {
-        value |= toolkit::LeftButton;
-    }
-    if (buttons & Qt::RightButton) {
-        value |= toolkit::RightButton;
-    }
-    if (buttons & Qt::MiddleButton) {
-        value |= toolkit::MiddleButton;
-    }
-    return value;
-}
-
-std::int16_t shiftValue(Qt::KeyboardModifiers modifiers)
-{
-    std::int16_t value = 0;
-    if (modifiers & Qt::ShiftModifier) {
-        value |= 1;
-    }
-    if (modifiers & Qt::ControlModifier) {
-        value |= 2;
-    }
-    if (modifiers & Qt::AltModifier) {
-        value |= 4;
-    }
-    return value;
-}
-
-// Logical pixels, so that a press lands on the same element at any device pixel ratio.
-float twipsX(const QMouseEvent *event)
-{
-    return static_cast<float>(event->position().x() * toolkit::kTwipsPerPixel);
-}
-
-float twipsY(const QMouseEvent *event)
-{
-    return static_cast<float>(event->position().y() * toolkit::kTwipsPerPixel);
-}
-
-// A Qt mouse event as the form takes it.
-struct MouseArgs
-{
-    std::int16_t button;
-    std::int16_t shift;
-    float x;
-    float y;
-};
-
-MouseArgs mouseArgs(Qt::MouseButtons buttons, const QMouseEvent *event)
-{
-    return {buttonValue(buttons), shiftValue(event->modifiers()), twipsX(event), twipsY(event)};
-}
 
 // Qt blends a large picture in parts on threads it starts for that, which on the first frame costs
 // more than the blending: bands this small are drawn on the calling thread.
@@ -106,7 +53,6 @@ FormWidget::FormWidget(toolkit::Form &form, QWidget *parent, Qt::WindowFlags fla
     }
 
     // Child widgets lie above everything that paintEvent draws.
-    std::vector<toolkit::PushButton *> tabOrder;
     for (const auto &model : m_form.buttons()) {
         auto *button = new FormButton(QString::fromStdString(model->caption()), this);
         QFont font(QString::fromStdString(model->font().family), model->font().points,
@@ -114,19 +60,17 @@ FormWidget::FormWidget(toolkit::Form &form, QWidget *parent, Qt::WindowFlags fla
         button->setFont(font);
         button->setGeometry(toPixelRect(model->rect()));
         button->setEnabled(model->Enabled());
+        button->setVisible(model->Visible());
+        button->installEventFilter(this);
         toolkit::PushButton *raw = model.get();
         connect(button, &QPushButton::clicked, this,
                 [this, raw] { deliver([raw] { raw->click(); }); });
         m_buttons.emplace_back(raw, button);
-        tabOrder.push_back(raw);
     }
-    std::stable_sort(tabOrder.begin(), tabOrder.end(),
-                     [](const auto *a, const auto *b) { return a->tabIndex() < b->tabIndex(); });
-    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
-        setTabOrder(button(tabOrder[i - 1]->name()), button(tabOrder[i]->name()));
-    }
-    if (!tabOrder.empty()) {
-        button(tabOrder.front()->name())->setFocus();
+    // Qt's chain follows the form's order, for whatever walks it besides Tab.
+    const std::vector<toolkit::PushButton *> order = m_form.tabOrder();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(button(order[i - 1]->name()), button(order[i]->name()));
     }
     // Whatever the form held before it was shown is drawn in full by the first paint.
     m_form.takeChanges();
@@ -142,14 +86,20 @@ FormButton *FormWidget::button(const std::string &name) const
     return nullptr;
 }
 
+toolkit::PixelScale FormWidget::pixelScale() const
+{
+    return toolkit::PixelScale(devicePixelRatioF());
+}
+
 void FormWidget::showChanges()
 {
     const toolkit::FormChanges changes = m_form.takeChanges();
+    const toolkit::PixelScale scale = pixelScale();
     // A moved element reports where it was and where it is, mostly the same pixels: one
     // rectangle around both repaints faster than the two as a region.
     std::vector<QRect> dirty;
     for (const toolkit::TwipRect &area : changes.areas) {
-        QRect rect = coveringPixelRect(area);
+        QRect rect = coveringPixelRect(area, scale);
         for (auto it = dirty.begin(); it != dirty.end();) {
             if (it->intersects(rect)) {
                 rect |= *it;
@@ -163,77 +113,176 @@ void FormWidget::showChanges()
     for (const QRect &rect : dirty) {
         update(rect);
     }
+    // The focus first: a button that Qt disables while it holds the focus would hand it on to
+    // the next one.
+    if (changes.focus) {
+        showFocus(Qt::OtherFocusReason);
+    }
     if (changes.buttons) {
         for (const auto &[model, button] : m_buttons) {
-            // Qt hands the focus of a button it disables on to the next one, where the next key
-            // meant for this button would press that one. The window itself takes the focus
-            // instead: a key there presses nothing.
-            if (!model->Enabled() && focusWidget() == button) {
-                setFocus(Qt::OtherFocusReason);
-            }
             button->setEnabled(model->Enabled());
+            if (button->isVisibleTo(this) != model->Visible()) {
+                button->setVisible(model->Visible());
+            }
         }
     }
 }
 
 void FormWidget::deliver(const std::function<void()> &handler)
 {
-    deliverEvent([&] {
-        // Also when the handler throws: what it did before its error stays done, and is shown
-        // before the error is.
-        struct ShowChanges
-        {
-            FormWidget &widget;
-            ~ShowChanges() { widget.showChanges(); }
-        } showChanges{*this};
-        handler();
-    });
+    // What a handler did before an error stays done, and is shown before the error is.
+    eventGate().deliver(handler, [this] { showChanges(); });
+}
+
+void FormWidget::showFocus(Qt::FocusReason reason)
+{
+    for (const auto &[model, button] : m_buttons) {
+        if (model == m_form.focus()) {
+            button->setFocus(reason);
+            return;
+        }
+    }
+    setFocus(reason);
+}
+
+// Qt moved the focus: a click on a button, or the window taking it back.
+bool FormWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (const auto &[model, button] : m_buttons) {
+            if (button == watched) {
+                m_form.setFocus(model);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormWidget::focusInEvent(QFocusEvent *event)
+{
+    m_form.setFocus(nullptr);
+    QWidget::focusInEvent(event);
+}
+
+bool FormWidget::focusNextPrevChild(bool next)
+{
+    if (toolkit::PushButton *target = m_form.nextInTabOrder(next)) {
+        m_form.setFocus(target);
+        showFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
+}
+
+// Space presses the focused button as Qt's buttons do; Enter and Return, which they pass on,
+// press it here.
+void FormWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!event->isAutoRepeat()) {
+            deliver([this] { m_form.pressFocused(); });
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// Another window took the keyboard, or the window went out of sight: the mouse may be taken from
+// it and its release never come, so the hold ends now, silently.
+void FormWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        m_form.cancelHold();
+    }
+    QWidget::changeEvent(event);
+}
+
+void FormWidget::hideEvent(QHideEvent *event)
+{
+    m_form.cancelHold();
+    QWidget::hideEvent(event);
 }
 
 void FormWidget::showEvent(QShowEvent *event)
 {
-    // A window the program shows takes the keyboard focus, like any window the user has just
-    // opened; without this a window manager may leave the focus where it was. A window shown
-    // again by the window system (restored from an icon) is not the program's doing.
-    if (isWindow() && !event->spontaneous()) {
-        activateWindow();
+    // A window the program shows takes the keyboard focus, on its first button, like any window
+    // the user has just opened; without this a window manager may leave the focus where it was.
+    // A window shown again by the window system (restored from an icon) is not the program's
+    // doing.
+    if (!event->spontaneous()) {
+        m_form.focusFirst();
+        showFocus(Qt::OtherFocusReason);
+        if (isWindow()) {
+            activateWindow();
+        }
     }
     QWidget::showEvent(event);
+}
+
+const QPixmap &FormWidget::drawnPicture(const std::string &picture, QSize size)
+{
+    const QPixmap &natural = m_pixmaps.at(picture);
+    if (natural.size() == size) {
+        return natural;
+    }
+    auto it = m_stretched.find(picture);
+    if (it == m_stretched.end() || it->second.size() != size) {
+        // Nearest neighbour, so sight edges stay sharp.
+        it = m_stretched
+                 .insert_or_assign(picture,
+                                   QPixmap::fromImage(stretchedPicture(natural.toImage(), size)))
+                 .first;
+    }
+    return it->second;
 }
 
 void FormWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    // Nearest neighbour when the device pixel ratio is above 1, so sight edges stay sharp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Drawn in device pixels, on the grid the pointer is read on: the aim that looks centred is
+    // the aim that is centred.
+    const toolkit::PixelScale scale = pixelScale();
+    painter.setWorldTransform(QTransform::fromScale(1 / scale.scale(), 1 / scale.scale()));
     for (const auto &element : m_form.pictures()) {
         if (!element->Visible()) {
             continue;
         }
-        const QRect place = toPixelRect(element->rect());
-        if (event->region().intersects(place)) {
-            drawInBands(painter, place.topLeft(), m_pixmaps.at(element->picture()));
+        const QRect place = toDeviceRect(element->rect(), scale);
+        if (event->region().intersects(toLogicalRect(place, scale))) {
+            drawInBands(painter, place.topLeft(), drawnPicture(element->picture(), place.size()));
         }
     }
 }
 
-// Press and release carry the button that changed, a move the buttons held.
+// Press and release carry the button that changed, a move the buttons held. Each tells the form
+// which buttons are down, so that a hold whose release was lost ends before the event is routed.
 void FormWidget::mousePressEvent(QMouseEvent *event)
 {
-    const MouseArgs a = mouseArgs(event->button(), event);
-    deliver([&] { m_form.mouseDown(a.button, a.shift, a.x, a.y); });
+    const FormMouse m = formMouse(event->button(), *event, *this, pixelScale());
+    const std::int16_t before = formButtons(event->buttons() & ~event->button());
+    deliver([&] {
+        m_form.buttonsDown(before);
+        m_form.mouseDown(m.button, m.shift, m.x, m.y);
+    });
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    const MouseArgs a = mouseArgs(event->buttons(), event);
-    deliver([&] { m_form.mouseMove(a.button, a.shift, a.x, a.y); });
+    const FormMouse m = formMouse(event->buttons(), *event, *this, pixelScale());
+    deliver([&] {
+        m_form.buttonsDown(m.button);
+        m_form.mouseMove(m.button, m.shift, m.x, m.y);
+    });
 }
 
 void FormWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    const MouseArgs a = mouseArgs(event->button(), event);
-    deliver([&] { m_form.mouseUp(a.button, a.shift, a.x, a.y); });
+    const FormMouse m = formMouse(event->button(), *event, *this, pixelScale());
+    const std::int16_t down = formButtons(event->buttons() | event->button());
+    deliver([&] {
+        m_form.buttonsDown(down);
+        m_form.mouseUp(m.button, m.shift, m.x, m.y);
+    });
 }
 
 void FormWidget::closeEvent(QCloseEvent *event)

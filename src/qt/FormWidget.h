@@ -1,11 +1,11 @@
 #pragma once
 
 #include "toolkit/Form.h"
+#include "toolkit/PixelScale.h"
 
 #include <QPixmap>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,9 +16,10 @@ namespace qtbackend {
 
 class FormButton;
 
-// Shows one toolkit::Form and feeds it the mouse: picture elements bottom to top at natural size,
-// transparent pixels left undrawn, real push buttons above them all. Only the areas that the
-// form reports changed are repainted.
+// Shows one toolkit::Form and feeds it the mouse and the keyboard: picture elements bottom to top,
+// each stretched to whole device pixels, transparent pixels left undrawn, real push buttons above
+// them all. Only the areas that the form reports changed are repainted. The keyboard focus is the
+// form's; the push buttons show it.
 class FormWidget : public QWidget
 {
     Q_OBJECT
@@ -33,11 +34,17 @@ public:
     // Raised by every close request of the window before it closes; the close is never refused.
     std::function<void()> closeRequested;
 
-    // Repaints what the form reports changed and shows the buttons' Enabled anew.
+    // Repaints what the form reports changed and shows the buttons and the focus anew.
     void showChanges();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -46,10 +53,15 @@ protected:
 
 private:
     void deliver(const std::function<void()> &handler);
+    void showFocus(Qt::FocusReason reason);
+    toolkit::PixelScale pixelScale() const;
+    const QPixmap &drawnPicture(const std::string &picture, QSize size);
 
     toolkit::Form &m_form;
-    // Decoded once, when the window is created.
+    // Decoded once, when the window is created, at natural size.
     std::map<std::string, QPixmap> m_pixmaps;
+    // Stretched to the device pixels of the current scale, when first drawn there.
+    std::map<std::string, QPixmap> m_stretched;
     std::vector<std::pair<toolkit::PushButton *, FormButton *>> m_buttons;
 };
 

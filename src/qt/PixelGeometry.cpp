@@ -1,6 +1,6 @@
 #include "PixelGeometry.h"
 
-#include "toolkit/PixelScale.h"
+#include <cmath>
 
 namespace qtbackend {
 
@@ -12,16 +12,33 @@ int toPixels(float twips)
 
 QRect toPixelRect(const toolkit::TwipRect &rect)
 {
-    return QRect(toPixels(rect.left), toPixels(rect.top), toPixels(rect.width),
-                 toPixels(rect.height));
+    return toDeviceRect(rect, toolkit::PixelScale());
 }
 
-QRect coveringPixelRect(const toolkit::TwipRect &rect)
+QRect toDeviceRect(const toolkit::TwipRect &rect, const toolkit::PixelScale &scale)
 {
-    const toolkit::PixelScale logical;
-    const toolkit::PixelSpan x = logical.covering(rect.left, rect.width);
-    const toolkit::PixelSpan y = logical.covering(rect.top, rect.height);
+    const toolkit::PixelSpan x = scale.span(rect.left, rect.width);
+    const toolkit::PixelSpan y = scale.span(rect.top, rect.height);
     return QRect(QPoint(x.first, y.first), QPoint(x.last - 1, y.last - 1));
+}
+
+QRect toLogicalRect(const QRect &device, const toolkit::PixelScale &scale)
+{
+    const double s = scale.scale();
+    const auto first = [s](int pixel) { return static_cast<int>(std::floor(pixel / s)); };
+    const auto last = [s](int pixel) { return static_cast<int>(std::ceil(pixel / s)); };
+    return QRect(QPoint(first(device.left()), first(device.top())),
+                 QPoint(last(device.right() + 1) - 1, last(device.bottom() + 1) - 1));
+}
+
+QRect coveringPixelRect(const toolkit::TwipRect &rect, const toolkit::PixelScale &scale)
+{
+    const toolkit::PixelSpan x = scale.covering(rect.left, rect.width);
+    const toolkit::PixelSpan y = scale.covering(rect.top, rect.height);
+    const QRect logical =
+        toLogicalRect(QRect(QPoint(x.first, y.first), QPoint(x.last - 1, y.last - 1)), scale);
+    const bool whole = scale.scale() == std::floor(scale.scale());
+    return whole ? logical : logical.adjusted(-1, -1, 1, 1);
 }
 
 } // namespace qtbackend

@@ -144,6 +144,13 @@ void Form::cancelHold()
     m_holder = nullptr;
 }
 
+void Form::buttonsDown(std::int16_t buttons)
+{
+    if ((m_buttonsHeld & ~buttons) != 0) {
+        cancelHold();
+    }
+}
+
 std::vector<PushButton *> Form::tabOrder() const
 {
     std::vector<PushButton *> order;

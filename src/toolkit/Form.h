@@ -85,6 +85,10 @@ public:
     // hold ends at once and silently. The holder receives no release, because the user released
     // nothing on it, and the next press is routed afresh.
     void cancelHold();
+    // The buttons that the platform reports down with an event. A held button that is not down
+    // lost its release on the way (the window was hidden meanwhile): the hold ends as by
+    // cancelHold().
+    void buttonsDown(std::int16_t buttons);
 
     // Keyboard focus: a button, or null for the window itself, where a key presses nothing.
     PushButton *focus() const { return m_focus; }

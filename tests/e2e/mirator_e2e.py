@@ -11,17 +11,20 @@ import signal
 import subprocess
 import sys
 
-from Xlib import Xatom
+from Xlib import X, Xatom, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "common"))
-from range_driver import (CAPTION, LOAD_BUTTON, RANGE_SIZE, RING_START,  # noqa: E402
-                          SPLASH_SIZE, Range, box, first_display_problems, pixels,
-                          wait_for_first_display)
+from display_scale import DisplayScale, stretched  # noqa: E402
+from range_driver import (CAPTION, LARGE_TARGET, LOAD_POINT, LOAD_BUTTON,  # noqa: E402
+                          RANGE_SIZE, REAR_START, RING_START, SIGHT, SMALL_TARGET,
+                          SPLASH_SIZE, Range, box, find_holes, first_display_problems, hit,
+                          pixels, wait_for_first_display)
 from xsession import (WAIT, XSession, check, darkest, picture, run_scenario,  # noqa: E402
-                      shows_picture, wait_until)
+                      shows_picture, uniform, wait_until)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+NEU_BUTTON = (8, 520, 89, 553)
 SCREEN = (1600, 900)
 
 
@@ -243,6 +246,172 @@ def scenario_scale2(args):
     finally:
         s.close()
 
+def scenario_scale150(args):
+    """At 150 % the user drags both sights by whole device pixels until they look centred on the
+    small target; the hole lands on the large target's centre."""
+    scale = DisplayScale(1.5)
+    s = Session(args, (2400, 1300), scale=scale.scale)
+    try:
+        splash = s.wait_for_window("the start window", lambda w: s.title(w) != CAPTION)
+        wait_for_focus(s, splash, "the start window")
+        s.key("space")
+        window = s.wait_for_window("the range window", lambda w: s.title(w) == CAPTION)
+        wait_until("the start window to hide", lambda: not s.shown(splash))
+        x, y, width, height = s.geometry(window)
+
+        def shot(name):
+            return s.screenshot("scale150-" + name).crop((x, y, x + width, y + height))
+
+        def drawn(twips_box, name):
+            """The picture as drawn over the box (left, top, width, height) in twips: its corner
+            in device pixels and the stretched picture."""
+            left, right = scale.span(twips_box[0], twips_box[2])
+            top, bottom = scale.span(twips_box[1], twips_box[3])
+            return (left, top), stretched(picture(args, name), right - left, bottom - top)
+
+        small_at, small = drawn(SMALL_TARGET, "small_target")
+        wait_until("the range window's first display",
+                   lambda: shows_picture(shot("range-window"), small, *small_at))
+
+        s.click((x + scale.device(LOAD_POINT[0] * 15), y + scale.device(LOAD_POINT[1] * 15)))
+        centred = tuple(SMALL_TARGET[a] + SMALL_TARGET[a + 2] / 2 - SIGHT / 2 for a in (0, 1))
+        # The ring front sight taken in its middle, the rear sight at its left edge, outside the
+        # front sight's square; each let go where its corner is at the centred place.
+        for start, grip in ((RING_START, (1000, 1000)), (REAR_START, (150, 1125))):
+            take = [scale.device(start[a] + grip[a]) for a in (0, 1)]
+            to = [scale.pixel_at(centred[a] + scale.pointer_twips(take[a]) - start[a])
+                  for a in (0, 1)]
+            s.drag((x + take[0], y + take[1]), (x + to[0], y + to[1]))
+
+        hole_twips = tuple(LARGE_TARGET[a] + LARGE_TARGET[a + 2] / 2 - 315 / 2 for a in (0, 1))
+        hole_at, hole = drawn(hole_twips + (315, 315), "hole")
+
+        def hole_shown():
+            image = shot("centred-shot")
+            return image if shows_picture(image, hole, *hole_at) else None
+        screen = wait_until("the hole", hole_shown)
+        for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)):
+            check(not shows_picture(screen, hole, hole_at[0] + dx, hole_at[1] + dy),
+                  "the hole is also shown a device pixel off")
+        target_at, target = drawn(LARGE_TARGET, "large_target")
+        for a in (0, 1):
+            hole_centre = hole_at[a] + hole.size[a] / 2
+            target_centre = target_at[a] + target.size[a] / 2
+            check(abs(hole_centre - target_centre) <= 0.5,
+                  "hole drawn %.1f device pixels off the large target's centre"
+                  % (hole_centre - target_centre))
+        # The sights look centred: the ring front sight, above the rear sight, is drawn whole
+        # where its centre meets the small target's.
+        ring_at, ring = drawn(centred + (SIGHT, SIGHT), "ring_front_sight")
+        check(shows_picture(screen, ring, *ring_at), "ring front sight not drawn centred")
+        for a in (0, 1):
+            check(abs(ring_at[a] + ring.size[a] / 2 - small_at[a] - small.size[a] / 2) <= 0.5,
+                  "ring front sight drawn off the small target's centre")
+        # Nothing is left where the sights were taken from: the ring front sight's start place,
+        # and the rear sight's below where the sights lie now.
+        background = screen.getpixel((30, 30))
+        ring_from = drawn((*RING_START, SIGHT, SIGHT), "ring_front_sight")[0]
+        rear_from = drawn((*REAR_START, SIGHT, SIGHT), "rear_sight")[0]
+        for area in ((*ring_from, ring_from[0] + ring.size[0], ring_from[1] + ring.size[1]),
+                     (rear_from[0], ring_at[1] + ring.size[1], rear_from[0] + ring.size[0],
+                      rear_from[1] + ring.size[1])):
+            check(uniform(screen, area, background), "a sight left a trace in %s" % (area,))
+        close_range_window(s, window)
+    finally:
+        s.close()
+
+
+def scenario_lost_hold(args):
+    """Mid-drag the window loses the mouse: on a bare server another client grabs the keyboard
+    (as a screen locker or a menu does; its pointer grab fails while the drag holds the pointer),
+    under openbox its show-desktop key hides the window, and the release goes nowhere. The hold
+    ends silently: the release fires nothing, and a press elsewhere takes no sight."""
+    s = Session(args, SCREEN)
+    try:
+        r = open_range(args, s, "lost-hold")
+        r.load()
+        # The ring front sight on the small target.
+        front = tuple(int(SMALL_TARGET[a] + SMALL_TARGET[a + 2] / 2 - SIGHT / 2) for a in (0, 1))
+        ring_px, ring_start = pixels(front), pixels(RING_START)
+        grip = (ring_start[0] + 75, ring_start[1] + 75)
+        s.drag(r.point(grip), r.point((grip[0] + ring_px[0] - ring_start[0],
+                                       grip[1] + ring_px[1] - ring_start[1])))
+        ring_box = box(ring_px, 150)
+
+        def rear_at(left_top):
+            def problems(shot):
+                if shows_picture(shot, r.pictures["rear_sight"], *left_top, covered=ring_box):
+                    return []
+                return ["rear sight not at %s" % (left_top,)]
+            return problems
+        start = pixels(REAR_START)
+        r.wait_for("lost-hold-rear-shown", "the rear sight", rear_at(start))
+
+        def changed(area, before, what):
+            """Screenshots until the area looks other than before; the last one."""
+            def differs(shot):
+                return [] if list(shot.crop(area).getdata()) != list(before.getdata()) else [
+                    what + " unchanged"]
+            return r.wait_for("lost-hold-" + what, what + " to change", differs)
+        # Tab puts the focus on Neu, which shows it while the window is active.
+        neu = r.shot("lost-hold-before-tab").crop(NEU_BUTTON)
+        s.key("Tab")
+        neu_focused = changed(NEU_BUTTON, neu, "Neu").crop(NEU_BUTTON)
+
+        # Taken and dragged until it lies two pixels right of the front sight, where a shot would
+        # show on the large target. It is taken at its right edge below the front sight, and
+        # stays taken there: a pointer at that grip lies outside the front sight's square, which
+        # would take a press, and each move that reaches the sight while its drag was never ended
+        # puts the grip back under it.
+        moved = (ring_px[0] + 2, ring_px[1])
+        grab = (149, 110)
+        held = (moved[0] + grab[0], moved[1] + grab[1])
+        s.xdotool("mousemove", "--sync", *r.point((start[0] + grab[0], start[1] + grab[1])))
+        s.xdotool("mousedown", 1)
+        s.xdotool("mousemove", "--sync", *r.point(held))
+        r.wait_for("lost-hold-dragged", "the rear sight to follow", rear_at(moved))
+        laden = r.shot("lost-hold-laden").crop(LOAD_BUTTON)
+        if s.wm:
+            s.key("super+d")
+            wait_until("the desktop shown", lambda: not s.shown(r.window))
+            s.xdotool("mouseup", 1)
+            s.key("super+d")
+            wait_until("the window back", lambda: s.shown(r.window))
+        else:
+            other = display.Display(s.name)
+            try:
+                pointer = other.screen().root.grab_pointer(
+                    False, X.ButtonPressMask | X.ButtonReleaseMask, X.GrabModeAsync,
+                    X.GrabModeAsync, X.NONE, X.NONE, X.CurrentTime)
+                check(pointer == X.AlreadyGrabbed, "the pointer grab gave %s" % pointer)
+                keyboard = other.screen().root.grab_keyboard(
+                    False, X.GrabModeAsync, X.GrabModeAsync, X.CurrentTime)
+                check(keyboard == X.GrabSuccess, "the keyboard grab gave %s" % keyboard)
+                # The hand lets go once the window shows it lost the keyboard (Qt tells it only
+                # when no focus came back for a while).
+                changed(NEU_BUTTON, neu_focused, "Neu-inactive")
+                s.xdotool("mouseup", 1)
+            finally:
+                other.ungrab_keyboard(X.CurrentTime)
+                other.close()
+
+        # Tab shows the focus on Laden once everything before it was handled: no shot was fired.
+        s.key("Tab")
+        shot = changed(LOAD_BUTTON, laden, "Laden")
+        check(not find_holes(shot, r.pictures["hole"]), "the lost release fired a shot")
+        # A press on bare ground, dragged on and let go, takes no sight and fires nothing.
+        s.drag(r.point((600, 480)), r.point((100, 100)))
+        # The rear sight is where the lost hold left it: taken there and let go a pixel right of
+        # the front sight, it fires the one shot of this load.
+        rear = (front[0] + 15, front[1])
+        to = pixels(rear)
+        s.drag(r.point(held), r.point((held[0] + to[0] - moved[0], held[1] + to[1] - moved[1])))
+        r.hits.append(hit(front, rear))
+        r.wait_for("lost-hold-shot", "the shot", r.hole_problems)
+    finally:
+        s.close()
+
+
 def open_range(args, s, name):
     """The range window after Space in the start window, both windows checked, as first
     displayed."""
@@ -362,6 +531,8 @@ SCENARIOS = {
     "session": scenario_session,
     "signals": scenario_signals,
     "scale2": scenario_scale2,
+    "scale150": scenario_scale150,
+    "lost-hold": scenario_lost_hold,
     "aim": scenario_aim,
     "series": scenario_series,
 }

@@ -6,6 +6,7 @@
 #include "qt/FormWidget.h"
 #include "qt/PixelGeometry.h"
 #include "toolkit/Form.h"
+#include "toolkit/PixelScale.h"
 #include "toolkit/RuntimeError.h"
 
 #include <QPaintEvent>
@@ -84,6 +85,29 @@ protected:
     }
 };
 
+// What a device pixel must show: the topmost visible element whose drawn rectangle holds it and
+// whose picture is opaque there, stretched nearest neighbour (the picture's pixel under the device
+// pixel's centre); else the window's background.
+QRgb expectedAt(const toolkit::Form &form, const toolkit::PixelScale &scale, QPoint device,
+                QRgb background)
+{
+    const auto &elements = form.pictures();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        const QRect drawn = qtbackend::toDeviceRect((*it)->rect(), scale);
+        if (!(*it)->Visible() || !drawn.contains(device)) {
+            continue;
+        }
+        const QImage image = picture((*it)->picture());
+        const QRgb colour =
+            image.pixel((2 * (device.x() - drawn.x()) + 1) * image.width() / (2 * drawn.width()),
+                        (2 * (device.y() - drawn.y()) + 1) * image.height() / (2 * drawn.height()));
+        if (qAlpha(colour) != 0) {
+            return opaque(colour);
+        }
+    }
+    return opaque(background);
+}
+
 void showAndActivate(QWidget &widget)
 {
     widget.resize(600, 600);
@@ -145,9 +169,24 @@ void FormWidgetTest::paintsElementsBottomToTopLeavingTransparentPixelsUndrawn()
     qtbackend::FormWidget widget(f.form);
     showAndActivate(widget);
 
-    const QRgb expected = source.isEmpty() ? widget.palette().color(QPalette::Button).rgb()
-                                           : picture(source.toStdString()).pixel(sourcePixel);
-    QCOMPARE(QColor(shown(guitest::grabbed(widget), where)), QColor(opaque(expected)));
+    const QRgb background = widget.palette().color(QPalette::Button).rgb();
+    const QImage grab = guitest::grabbed(widget);
+    const int ratio = qRound(widget.devicePixelRatioF());
+    if (ratio == 1) {
+        const QRgb expected =
+            source.isEmpty() ? background : picture(source.toStdString()).pixel(sourcePixel);
+        QCOMPARE(QColor(shown(grab, where)), QColor(opaque(expected)));
+    }
+    // Each device pixel of that logical pixel: elements on half pixels are drawn on odd device
+    // pixels at twice the density.
+    const toolkit::PixelScale scale(widget.devicePixelRatioF());
+    for (int dy = 0; dy < ratio; ++dy) {
+        for (int dx = 0; dx < ratio; ++dx) {
+            const QPoint device = where * ratio + QPoint(dx, dy);
+            QCOMPARE(QColor(opaque(grab.pixel(device))),
+                     QColor(expectedAt(f.form, scale, device, background)));
+        }
+    }
 }
 
 void FormWidgetTest::repaintsOnlyTheAreaThatAnEventChanged()
@@ -417,6 +456,8 @@ void FormWidgetTest::handlerErrorShowsMessageBoxAndEndsTheProgram()
 {
     QFETCH(QString, trigger);
     QFETCH(QString, text);
+    // A fresh run of the program: no error has ended it yet.
+    qtbackend::setErrorReporter({});
 
     TestForm f;
     // Each handler changes something before it throws; that stays done.

@@ -1,4 +1,5 @@
 #include "qt/PixelGeometry.h"
+#include "toolkit/PixelScale.h"
 
 #include <QTest>
 
@@ -14,6 +15,8 @@ private slots:
     void positionsRoundToNearestPixelTiesToEven();
     void changedAreaCoversEveryPixelTheElementMayTouch_data();
     void changedAreaCoversEveryPixelTheElementMayTouch();
+    void atEveryScaleTheRepaintHoldsWhatIsDrawn_data();
+    void atEveryScaleTheRepaintHoldsWhatIsDrawn();
 };
 
 void PixelGeometryTest::positionsRoundToNearestPixelTiesToEven_data()
@@ -67,6 +70,42 @@ void PixelGeometryTest::changedAreaCoversEveryPixelTheElementMayTouch()
     QVERIFY(covering.contains(drawn.adjusted(-1, -1, 1, 1)));
     // Grown by one pixel and no more than rounding needs.
     QVERIFY(covering.width() <= 21 + 3 && covering.height() <= 21 + 3);
+}
+
+void PixelGeometryTest::atEveryScaleTheRepaintHoldsWhatIsDrawn_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("top");
+
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        QTest::addRow("%g, whole pixels", scale) << scale << 3435.0f << 1635.0f;
+        QTest::addRow("%g, half pixels", scale) << scale << 13867.5f << 4057.5f;
+        QTest::addRow("%g, fractions", scale) << scale << 2881.3f << -2401.7f;
+    }
+}
+
+// A sight drawn over whole device pixels: the logical rectangle repainted for it holds every one
+// of them, with at least a device pixel to spare on each side.
+void PixelGeometryTest::atEveryScaleTheRepaintHoldsWhatIsDrawn()
+{
+    QFETCH(double, scale);
+    QFETCH(float, left);
+    QFETCH(float, top);
+    const toolkit::PixelScale pixels(scale);
+    const toolkit::TwipRect area{left, top, 2250, 2250};
+    const QRect drawn = qtbackend::toDeviceRect(area, pixels);
+    const QRect repaint = qtbackend::coveringPixelRect(area, pixels);
+
+    QCOMPARE(drawn.width(), pixels.toDevice(2250));
+    // Where logical pixel edges lie in device pixels.
+    const auto edge = [scale](int logical) { return logical * scale; };
+    QVERIFY(edge(repaint.left()) <= drawn.left() - 1);
+    QVERIFY(edge(repaint.top()) <= drawn.top() - 1);
+    QVERIFY(edge(repaint.right() + 1) >= drawn.right() + 2);
+    QVERIFY(edge(repaint.bottom() + 1) >= drawn.bottom() + 2);
+    // No more than rounding needs: a few logical pixels around the sight's 150.
+    QVERIFY(repaint.width() <= 150 + 6 && repaint.height() <= 150 + 6);
 }
 
 QTEST_APPLESS_MAIN(PixelGeometryTest)

@@ -88,6 +88,8 @@ private slots:
     void pressWhereBothSightsOverlapReachesTheRingFrontSight();
     void aPressOnAButtonBelongsToTheButtonForTheWholeHold_data();
     void aPressOnAButtonBelongsToTheButtonForTheWholeHold();
+    void onlyAPressThatASightTookDragsItAndFires_data();
+    void onlyAPressThatASightTookDragsItAndFires();
     void focusStartsOnLadenAndTabMovesBetweenTheButtons();
     void disabledLadenIgnoresClicks();
     void aKeyRightAfterTheFifthLoadChangesNothing_data();
@@ -179,19 +181,24 @@ void RangeWindowWidgetTest::holeIsDrawnAboveTheLargeTargetAtItsRoundedPlace()
     guitest::showActive(r.widget);
     toolkit::PictureElement &hole = r.model.schussloch(0);
     hole.setVisible(true);
-    // 924.5 and 270.5 pixels: drawn at 924, 270.
+    // 924.5 and 270.5 pixels: drawn at 924, 270; at twice the density on the odd device pixels
+    // between.
     hole.Move(13867.5f, 4057.5);
     r.widget.showChanges();
+    const int ratio = qRound(r.widget.devicePixelRatioF());
+    const QPoint corner = ratio == 1 ? QPoint(924, 270) : QPoint(1849, 541);
 
     const QImage holeImage = picture("hole");
     const QImage target = picture("largeTarget");
-    QTRY_COMPARE(QColor(shown(guitest::grabbed(r.widget), QPoint(924 + 10, 270 + 3))),
+    const auto devicePixel = [&r](QPoint device) {
+        return QColor(opaque(guitest::grabbed(r.widget).pixel(device)));
+    };
+    QTRY_COMPARE(devicePixel(corner + QPoint(10, 3) * ratio),
                  QColor(opaque(holeImage.pixel(10, 3))));
-    QCOMPARE(QColor(shown(guitest::grabbed(r.widget), QPoint(924 + 10, 270 + 18))),
+    QCOMPARE(devicePixel(corner + QPoint(10, 18) * ratio + QPoint(ratio - 1, ratio - 1)),
              QColor(opaque(holeImage.pixel(10, 18))));
     // Corners of the hole are transparent: the target shows.
-    QCOMPARE(QColor(shown(guitest::grabbed(r.widget), QPoint(924, 270))),
-             QColor(opaque(target.pixel(924 - 656, 270))));
+    QCOMPARE(devicePixel(corner), QColor(opaque(target.pixel(924 - 656, 270))));
 }
 
 void RangeWindowWidgetTest::aCoveringElementTakesThePressOverTheRearSight_data()
@@ -266,6 +273,7 @@ void RangeWindowWidgetTest::aPressOnAButtonBelongsToTheButtonForTheWholeHold_dat
     for (const char *button : {"cmdNeu", "cmdLaden"}) {
         QTest::addRow("right on %s", button) << button << "R+ move R-" << false << false;
         QTest::addRow("middle on %s", button) << button << "M+ move M-" << false << false;
+        QTest::addRow("back on %s", button) << button << "B+ move B-" << false << false;
         QTest::addRow("left and right on %s, left let go first", button)
             << button << "L+ R+ move L- move R-" << false << true;
         QTest::addRow("right and left on %s, right let go first", button)
@@ -300,8 +308,10 @@ void RangeWindowWidgetTest::aPressOnAButtonBelongsToTheButtonForTheWholeHold()
     QVERIFY(under.contains(on.x() * 15.0f, on.y() * 15.0f));
     int clicked = 0;
     connect(pressed, &QPushButton::clicked, this, [&clicked] { ++clicked; });
-    const std::map<QChar, Qt::MouseButton> buttons = {
-        {'L', Qt::LeftButton}, {'R', Qt::RightButton}, {'M', Qt::MiddleButton}};
+    const std::map<QChar, Qt::MouseButton> buttons = {{'L', Qt::LeftButton},
+                                                      {'R', Qt::RightButton},
+                                                      {'M', Qt::MiddleButton},
+                                                      {'B', Qt::BackButton}};
     for (const QString &step : steps.split(' ')) {
         if (step == "move") {
             QTest::mouseMove(window, QPoint(400, 200));
@@ -338,6 +348,84 @@ void RangeWindowWidgetTest::aPressOnAButtonBelongsToTheButtonForTheWholeHold()
     }
     QCOMPARE(r.model.ringkorn.rect(), ring);
     QCOMPARE(r.model.diopter.rect(), rear);
+}
+
+void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires_data()
+{
+    // Steps through the window with the rear sight free at its start place: "@rear" moves the
+    // pointer onto it, "@mid" 53, 65 pixels on, "@ground" onto bare ground, "@far" elsewhere;
+    // "L+" presses the left button, "B-" releases the back button (F forward, X the first extra
+    // one); "away" shows another window, which takes the activation; "Space" presses the key
+    // where the focus is; "lost" lets the left button
+    // go where the window never hears of it (the window was out of sight meanwhile).
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("shots");
+    QTest::addColumn<bool>("movedToMid");
+    QTest::newRow("right button drags and fires") << "@rear R+ @mid R-" << 1 << true;
+    QTest::newRow("middle button drags and fires") << "@rear M+ @mid M-" << 1 << true;
+    QTest::newRow("back button") << "@rear B+ @mid B-" << 0 << false;
+    QTest::newRow("forward button") << "@rear F+ @mid F-" << 0 << false;
+    QTest::newRow("an extra button while the left one drags")
+        << "@rear L+ X+ @mid X- L-" << 1 << true;
+    QTest::newRow("a release never pressed") << "@rear L-" << 0 << false;
+    QTest::newRow("another window takes the mouse mid-drag, then a press elsewhere")
+        << "@rear L+ @mid away @ground L+ @far L-" << 0 << true;
+    QTest::newRow("another window takes the mouse mid-drag, then the release")
+        << "@rear L+ @mid away L-" << 0 << true;
+    QTest::newRow("Space on the focused Laden mid-drag, then the release")
+        << "@rear L+ @mid Space L-" << 0 << false;
+    QTest::newRow("the release lost mid-drag, then a press elsewhere")
+        << "@rear L+ @mid lost @ground L+ @far L-" << 0 << true;
+}
+
+void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, shots);
+    QFETCH(bool, movedToMid);
+    Range r;
+    guitest::showActive(r.widget);
+    QWindow *window = r.widget.windowHandle();
+    r.load();
+    r.drag(QPoint(416 + 10, 312 + 10), QPoint(416 + 10, 312 + 10));
+    QVERIFY(r.model.diopter.Visible());
+    const toolkit::TwipRect start = r.model.diopter.rect();
+    QWidget other;
+
+    const QPoint rear(197, 235);
+    const std::map<QString, QPoint> points = {{"@rear", rear},
+                                              {"@mid", rear + QPoint(53, 65)},
+                                              {"@ground", QPoint(600, 480)},
+                                              {"@far", QPoint(100, 100)}};
+    const std::map<QChar, Qt::MouseButton> buttons = {
+        {'L', Qt::LeftButton}, {'R', Qt::RightButton},   {'M', Qt::MiddleButton},
+        {'B', Qt::BackButton}, {'F', Qt::ForwardButton}, {'X', Qt::ExtraButton3}};
+    QPoint at;
+    for (const QString &step : steps.split(' ')) {
+        if (step.startsWith('@')) {
+            at = points.at(step);
+            QTest::mouseMove(window, at);
+        } else if (step == "away") {
+            other.show();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        } else if (step == "Space") {
+            guitest::pressKey(r.widget, Qt::Key_Space);
+        } else if (step == "lost") {
+            QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, false);
+        } else if (step.endsWith('+')) {
+            QTest::mousePress(window, buttons.at(step[0]), {}, at);
+        } else {
+            QTest::mouseRelease(window, buttons.at(step[0]), {}, at);
+        }
+    }
+
+    QCOMPARE(int(r.sound.played.size()), shots);
+    toolkit::TwipRect expected = start;
+    if (movedToMid) {
+        expected.left += 53 * 15;
+        expected.top += 65 * 15;
+    }
+    QCOMPARE(r.model.diopter.rect(), expected);
 }
 
 void RangeWindowWidgetTest::focusStartsOnLadenAndTabMovesBetweenTheButtons()

@@ -173,6 +173,25 @@ TEST_F(RoutingForm, aLostCaptureEndsTheHoldSilentlyAndTheNextPressIsRoutedAfresh
                                         "middle down 50,20", "middle up 50,20"}));
 }
 
+TEST_F(RoutingForm, aHeldButtonThatThePlatformNoLongerReportsDownEndsTheHoldSilently)
+{
+    // Left and right held on the top element; the platform still reports both, then only right
+    // (left lost its release while the window was hidden).
+    form.mouseDown(toolkit::LeftButton, 0, 450, 450);
+    form.mouseDown(toolkit::RightButton, 0, 450, 450);
+    form.buttonsDown(toolkit::LeftButton | toolkit::RightButton | 8);
+    EXPECT_EQ(form.mouseHolder(), top);
+    form.buttonsDown(toolkit::RightButton);
+    EXPECT_FALSE(form.holdsMouse());
+    // Neither the lost release nor that of the button still down reaches the former holder.
+    form.mouseUp(toolkit::RightButton, 0, 50, 50);
+    form.mouseDown(toolkit::LeftButton, 0, 150, 120);
+    form.buttonsDown(toolkit::LeftButton);
+    form.mouseUp(toolkit::LeftButton, 0, 150, 120);
+    EXPECT_EQ(log, (std::vector<std::string>{"top down 250,250", "top down 250,250",
+                                             "middle down 50,20", "middle up 50,20"}));
+}
+
 TEST_F(RoutingForm, releasesOfButtonsNeverPressedReachNobody)
 {
     // A release whose press the window never saw, such as the second release of a double-click
