@@ -332,21 +332,41 @@ class Soak:
     def pellets_shown(self, shot):
         return sum(shows_picture(shot, self.pellet, 192 + 64 * i, 512) for i in range(5))
 
+    def settled_shot(self):
+        """A screenshot once the window has stopped changing: every event sent so far has been
+        handled and drawn."""
+        last = [None]
+
+        def unchanged():
+            shot = self.shot()
+            same = last[0] is not None and ImageChops.difference(shot, last[0]).getbbox() is None
+            last[0] = shot
+            if not same:
+                time.sleep(0.1)
+            return shot if same else None
+        return wait_until("the window to settle", unchanged)
+
     def ground_fires_nothing(self, case):
-        """A press and release on bare ground after the hold was broken off: no hole, where a
-        rear sight still held would fire one onto the large target. Laden is pressed after it,
-        and once its pellet is gone every event before it has been handled."""
+        """A press and release on bare ground after the hold was broken off: no hole shown or
+        moved, where a rear sight still held would fire one onto the large target. Laden is
+        pressed after it, and once its pellet is gone every event before it has been handled. A
+        release that still reached the rear sight before the hold was broken off was a shot the
+        user fired; its hole is no part of the check."""
+        self.flush()
+        settled = self.settled_shot()
+        holes_before = find_holes(settled, self.hole)
+        before = self.pellets_shown(settled)
         self.click(GROUND)
-        before = self.pellets_shown(self.shot())
         self.click_button(LADEN)
         self.flush()
         wait_until("Laden after %s" % case, lambda: self.pellets_shown(self.shot()) == before - 1)
         shot = self.shot()
         holes = find_holes(shot, self.hole)
-        if holes:
+        if holes != holes_before:
             shot.save(self.artifact("hole-after-" + case.replace(" ", "-")))
-        check(not holes, "after %s a press and release on bare ground fired a shot: holes at %s"
-              % (case, holes))
+        check(holes == holes_before,
+              "after %s a press and release on bare ground fired a shot: holes at %s, before %s"
+              % (case, holes, holes_before))
 
     def space_during_hold(self):
         """Space on the focused Laden while the rear sight is held: the button takes the mouse,
@@ -449,8 +469,10 @@ class Soak:
 
     def break_off_a_hold(self):
         """The next of the ways a hold is broken off."""
-        cases = (self.space_during_hold, self.other_window_during_hold,
-                 self.title_bar_double_click, self.greyed_laden_over_rear_sight)
+        cases = (self.space_during_hold, self.greyed_laden_over_rear_sight)
+        # A window that takes the focus as it appears, and a title bar, need a window manager.
+        if self.args.wm or self.args.wine_build:
+            cases += (self.other_window_during_hold, self.title_bar_double_click)
         cases[self.episodes % len(cases)]()
         self.episodes += 1
 
