@@ -441,16 +441,19 @@ def windows_figures():
     1,000 shots through the real window."""
     mirator = WINDOWS_BUILD / "Mirator.exe"
     minimal = WINDOWS_BENCH / "MinimalWindow.exe"
-    if not (mirator.exists() and minimal.exists() and (WINDOWS_BUILD / "wine-prefix").exists()):
+    themed = WINDOWS_BENCH / "MinimalWindowThemed.exe"
+    if not (mirator.exists() and minimal.exists() and themed.exists()
+            and (WINDOWS_BUILD / "wine-prefix").exists()):
         print("Windows: not measured; build the windows preset and its Wine prefix, and "
               "bench/win32 (bench/run.sh does)")
         return
     with tempfile.TemporaryDirectory() as artifacts:
         s = WineBench(artifacts)
         try:
-            times = {"mirator": [], "minimal": []}
+            programs = (("mirator", mirator), ("minimal", minimal), ("themed", themed))
+            times = {name: [] for name, _ in programs}
             for _ in range(WINDOWS_STARTS):
-                for name, program in (("mirator", mirator), ("minimal", minimal)):
+                for name, program in programs:
                     times[name].append(s.time_to_first_paint(program))
                     s.end()
             median = {name: statistics.median(values) for name, values in times.items()}
@@ -459,6 +462,9 @@ def windows_figures():
                   f"button {median['minimal']:.0f} ms, ratio "
                   f"{median['mirator'] / median['minimal']:.3f} (goal <= 1.10; "
                   f"{WINDOWS_STARTS} starts each)")
+            print(f"  the same minimal program with Mirator.exe's manifest (themed buttons): median "
+                  f"{median['themed']:.0f} ms; Mirator.exe against it "
+                  f"{median['mirator'] / median['themed']:.3f}")
             windows_memory_and_objects(s, mirator)
         finally:
             if s.program is not None and s.program.poll() is None:
