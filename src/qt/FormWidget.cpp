@@ -95,23 +95,8 @@ void FormWidget::showChanges()
 {
     const toolkit::FormChanges changes = m_form.takeChanges();
     const toolkit::PixelScale scale = pixelScale();
-    // A moved element reports where it was and where it is, mostly the same pixels: one
-    // rectangle around both repaints faster than the two as a region.
-    std::vector<QRect> dirty;
-    for (const toolkit::TwipRect &area : changes.areas) {
-        QRect rect = coveringPixelRect(area, scale);
-        for (auto it = dirty.begin(); it != dirty.end();) {
-            if (it->intersects(rect)) {
-                rect |= *it;
-                it = dirty.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        dirty.push_back(rect);
-    }
-    for (const QRect &rect : dirty) {
-        update(rect);
+    for (const toolkit::PixelRect &rect : scale.repaintRects(changes.areas)) {
+        update(repaintRect(rect, scale));
     }
     // The focus first: a button that Qt disables while it holds the focus would hand it on to
     // the next one.

@@ -31,14 +31,19 @@ QRect toLogicalRect(const QRect &device, const toolkit::PixelScale &scale)
                  QPoint(last(device.right() + 1) - 1, last(device.bottom() + 1) - 1));
 }
 
+QRect repaintRect(const toolkit::PixelRect &device, const toolkit::PixelScale &scale)
+{
+    const QRect logical = toLogicalRect(
+        QRect(QPoint(device.left, device.top), QPoint(device.right - 1, device.bottom - 1)), scale);
+    const bool whole = scale.scale() == std::floor(scale.scale());
+    return whole ? logical : logical.adjusted(-1, -1, 1, 1);
+}
+
 QRect coveringPixelRect(const toolkit::TwipRect &rect, const toolkit::PixelScale &scale)
 {
     const toolkit::PixelSpan x = scale.covering(rect.left, rect.width);
     const toolkit::PixelSpan y = scale.covering(rect.top, rect.height);
-    const QRect logical =
-        toLogicalRect(QRect(QPoint(x.first, y.first), QPoint(x.last - 1, y.last - 1)), scale);
-    const bool whole = scale.scale() == std::floor(scale.scale());
-    return whole ? logical : logical.adjusted(-1, -1, 1, 1);
+    return repaintRect({x.first, y.first, x.last, y.last}, scale);
 }
 
 } // namespace qtbackend

@@ -22,6 +22,7 @@ QRect toLogicalRect(const QRect &device, const toolkit::PixelScale &scale);
 // The logical pixels to repaint when something in the area changed: every device pixel it may
 // touch, grown by a device pixel, and by a logical one more where Qt rounds logical rectangles to
 // device pixels of a fractional scale.
+QRect repaintRect(const toolkit::PixelRect &device, const toolkit::PixelScale &scale);
 QRect coveringPixelRect(const toolkit::TwipRect &rect,
                         const toolkit::PixelScale &scale = toolkit::PixelScale());
 

@@ -56,6 +56,30 @@ PixelSpan PixelScale::covering(float start, float extent) const
     return {whole(std::floor(device(start))) - 1, whole(std::ceil(device(end))) + 1};
 }
 
+std::vector<PixelRect> PixelScale::repaintRects(const std::vector<TwipRect> &areas) const
+{
+    const auto overlap = [](const PixelRect &a, const PixelRect &b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    std::vector<PixelRect> rects;
+    for (const TwipRect &area : areas) {
+        const PixelSpan x = covering(area.left, area.width);
+        const PixelSpan y = covering(area.top, area.height);
+        PixelRect rect{x.first, y.first, x.last, y.last};
+        for (auto it = rects.begin(); it != rects.end();) {
+            if (overlap(*it, rect)) {
+                rect = {std::min(rect.left, it->left), std::min(rect.top, it->top),
+                        std::max(rect.right, it->right), std::max(rect.bottom, it->bottom)};
+                it = rects.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        rects.push_back(rect);
+    }
+    return rects;
+}
+
 float PixelScale::pointerTwips(int devicePixel) const
 {
     // The last logical pixel whose drawn span starts at or before the device pixel.

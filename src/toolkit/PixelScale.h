@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Twips.h"
+
+#include <vector>
+
 namespace toolkit {
 
 // A span of whole device pixels [first, last).
@@ -7,6 +11,15 @@ struct PixelSpan
 {
     int first;
     int last;
+};
+
+// Device pixels [left, right) across and [top, bottom) down.
+struct PixelRect
+{
+    int left;
+    int top;
+    int right;
+    int bottom;
 };
 
 // How twips meet the device pixels of one display: scale is the number of device pixels that one
@@ -39,6 +52,11 @@ public:
     // Every device pixel that an extent may touch, grown by one on either side: what must be
     // repainted when something there changed.
     PixelSpan covering(float start, float extent) const;
+
+    // What to repaint for areas that changed: each as covering() has it, and overlapping ones
+    // joined. A moved element reports where it was and where it is, mostly the same pixels: one
+    // rectangle around both repaints faster than the two apart.
+    std::vector<PixelRect> repaintRects(const std::vector<TwipRect> &areas) const;
 
     // The pointer on device pixel p (counted from the client area's origin): the twips of the
     // logical pixel drawn over it.

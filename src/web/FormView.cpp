@@ -32,14 +32,6 @@ bool overlaps(const DeviceRect &a, const DeviceRect &b)
     return intersect(both, b);
 }
 
-DeviceRect united(const DeviceRect &a, const DeviceRect &b)
-{
-    const int left = std::min(a.left, b.left);
-    const int top = std::min(a.top, b.top);
-    return {left, top, std::max(a.left + a.width, b.left + b.width) - left,
-            std::max(a.top + a.height, b.top + b.height) - top};
-}
-
 } // namespace
 
 FormView::FormView(toolkit::Form &form, PictureLibrary &pictures)
@@ -177,25 +169,8 @@ void FormView::paint(const DeviceRect &area)
 void FormView::showChanges()
 {
     const toolkit::FormChanges changes = m_form.takeChanges();
-    // A moved element reports where it was and where it is, mostly the same pixels: one
-    // rectangle around both draws less than the two apart.
-    std::vector<DeviceRect> dirty;
-    for (const toolkit::TwipRect &area : changes.areas) {
-        const toolkit::PixelSpan x = m_scale.covering(area.left, area.width);
-        const toolkit::PixelSpan y = m_scale.covering(area.top, area.height);
-        DeviceRect rect{x.first, y.first, x.last - x.first, y.last - y.first};
-        for (auto it = dirty.begin(); it != dirty.end();) {
-            if (overlaps(*it, rect)) {
-                rect = united(rect, *it);
-                it = dirty.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        dirty.push_back(rect);
-    }
-    for (const DeviceRect &rect : dirty) {
-        paint(rect);
+    for (const toolkit::PixelRect &rect : m_scale.repaintRects(changes.areas)) {
+        paint({rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
     }
     if (changes.buttons) {
         showButtonStates();

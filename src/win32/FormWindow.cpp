@@ -141,10 +141,8 @@ void FormWindow::showChanges()
     if (m_window == nullptr) {
         return;
     }
-    for (const toolkit::TwipRect &area : changes.areas) {
-        const toolkit::PixelSpan x = m_scale.covering(area.left, area.width);
-        const toolkit::PixelSpan y = m_scale.covering(area.top, area.height);
-        const RECT dirty = {x.first, y.first, x.last, y.last};
+    for (const toolkit::PixelRect &rect : m_scale.repaintRects(changes.areas)) {
+        const RECT dirty = {rect.left, rect.top, rect.right, rect.bottom};
         InvalidateRect(m_window, &dirty, FALSE);
     }
     if (!m_buttons) {

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <set>
+#include <vector>
 
 using toolkit::PixelScale;
 
@@ -72,6 +73,21 @@ TEST(PixelScale, CoveringSpanHoldsEveryPixelTheExtentMayTouch)
     const toolkit::PixelSpan scaled = PixelScale(1.5).covering(13867.5f, 315.0f);
     EXPECT_EQ(scaled.first, 1385);
     EXPECT_EQ(scaled.last, 1420);
+}
+
+TEST(PixelScale, OverlappingRepaintsAreJoinedAndSeparateOnesKept)
+{
+    // A hole moved by a pixel reports where it was and where it is; a pellet far away changed too.
+    const std::vector<toolkit::TwipRect> areas = {
+        {13867.5f, 4057.5f, 315, 315}, {13882.5f, 4057.5f, 315, 315}, {2880, 7680, 750, 750}};
+    const std::vector<toolkit::PixelRect> rects = PixelScale().repaintRects(areas);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].left, 923);
+    EXPECT_EQ(rects[0].top, 269);
+    EXPECT_EQ(rects[0].right, 948);
+    EXPECT_EQ(rects[0].bottom, 293);
+    EXPECT_EQ(rects[1].left, 191);
+    EXPECT_EQ(rects[1].right, 243);
 }
 
 TEST(PixelScale, ThePointerAtNinetySixDpiIsFifteenTwipsAPixel)
