@@ -1,67 +1,43 @@
 #include "pictures/PictureTable.h"
 
-#include <QImageReader>
-#include <QString>
+#include "pictures/PixelTables.h"
+
 #include <algorithm>
-#include <stdexcept>
-#include <string>
-#include <utility>
+#include <vector>
 
 namespace pictures {
-namespace {
 
-struct Entry
-{
-    std::string_view name;
-    const char *resource;
-};
-
-// Every picture is lossless PNG, so what the program shows is exactly what the generator drew.
-constexpr std::array<Entry, 7> kEntries{{
-    {kBanner, ":/pictures/banner.png"},
-    {kPellet, ":/pictures/pellet.png"},
-    {kHole, ":/pictures/hole.png"},
-    {kLargeTarget, ":/pictures/large_target.png"},
-    {kRingFrontSight, ":/pictures/ring_front_sight.png"},
-    {kRearSight, ":/pictures/rear_sight.png"},
-    {kSmallTarget, ":/pictures/small_target.png"},
-}};
-
-const Entry &entryFor(std::string_view name)
-{
-    const auto it = std::find_if(kEntries.begin(), kEntries.end(),
-                                 [name](const Entry &e) { return e.name == name; });
-    if (it == kEntries.end())
-        throw std::invalid_argument("unknown picture: " + std::string(name));
-    return *it;
-}
-
-} // namespace
-
+// Built from the pixel tables every backend carries: no image decoder is loaded or run before the
+// first window shows, and all backends show the same pixels.
 Picture decodePicture(std::string_view name)
 {
-    const Entry &entry = entryFor(name);
-    // Read as PNG and nothing else: guessing the format would load every image format plugin
-    // before the built-in PNG reader is asked.
-    QImageReader reader(QString::fromLatin1(entry.resource), "png");
-    reader.setAutoDetectImageFormat(false);
-    QImage decoded = reader.read();
-    if (decoded.isNull())
-        throw std::runtime_error("embedded picture cannot be decoded: " + std::string(name));
+    const PixelTable &table = pixelTable(name);
+    // The palette as the image's pixels: opaque colours, and nothing where the transparent one is.
+    std::vector<QRgb> shown(static_cast<std::size_t>(table.paletteSize));
+    for (int i = 0; i < table.paletteSize; ++i) {
+        shown[static_cast<std::size_t>(i)] =
+            i == table.transparentIndex ? 0u : 0xff000000u | table.palette[i];
+    }
 
     Picture picture;
-    // A palette picture marks its transparent colour by the one palette entry that has alpha 0.
-    for (const QRgb colour : decoded.colorTable()) {
-        if (qAlpha(colour) != 0)
-            continue;
-        if (picture.hasTransparentColour)
-            throw std::runtime_error("picture has more than one transparent colour: " +
-                                     std::string(name));
-        picture.hasTransparentColour = true;
-        picture.transparentColour = qRgb(qRed(colour), qGreen(colour), qBlue(colour));
+    picture.hasTransparentColour = table.hasTransparentColour();
+    picture.transparentColour =
+        table.hasTransparentColour() ? 0xff000000u | table.transparentColour() : 0u;
+    picture.image = QImage(table.width, table.height, QImage::Format_ARGB32_Premultiplied);
+    const QRgb *colours = shown.data();
+    const unsigned char *index = table.indices;
+    for (int y = 0; y < table.height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.image.scanLine(y));
+        if (table.bytesPerIndex == 1) {
+            for (int x = 0; x < table.width; ++x, ++index) {
+                row[x] = colours[*index];
+            }
+        } else {
+            for (int x = 0; x < table.width; ++x, index += 2) {
+                row[x] = colours[index[0] | (index[1] << 8)];
+            }
+        }
     }
-    decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
-    picture.image = std::move(decoded);
     return picture;
 }
 
@@ -69,8 +45,8 @@ const std::array<std::string_view, 7> &pictureNames()
 {
     static const std::array<std::string_view, 7> names = [] {
         std::array<std::string_view, 7> result;
-        std::transform(kEntries.begin(), kEntries.end(), result.begin(),
-                       [](const Entry &e) { return e.name; });
+        std::transform(kPixelTables.begin(), kPixelTables.end(), result.begin(),
+                       [](const PixelTable &t) { return t.name; });
         return result;
     }();
     return names;
@@ -78,7 +54,8 @@ const std::array<std::string_view, 7> &pictureNames()
 
 QSize pictureSize(std::string_view name)
 {
-    return decodePicture(name).image.size();
+    const PixelTable &table = pixelTable(name);
+    return QSize(table.width, table.height);
 }
 
 } // namespace pictures

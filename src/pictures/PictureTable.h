@@ -17,7 +17,8 @@ struct Picture
     QRgb transparentColour = 0;
 };
 
-// Decodes the embedded picture of that name; throws std::invalid_argument for an unknown name.
+// The embedded picture of that name as an image, made from its pixel table; throws
+// std::invalid_argument for an unknown name.
 Picture decodePicture(std::string_view name);
 
 // The names in a fixed order, for tests and for windows that load all of theirs.
