@@ -45,11 +45,7 @@ FormWidget::FormWidget(toolkit::Form &form, QWidget *parent, Qt::WindowFlags fla
     setMouseTracking(true);
 
     for (const auto &element : m_form.pictures()) {
-        if (!m_pixmaps.contains(element->picture())) {
-            m_pixmaps.emplace(
-                element->picture(),
-                QPixmap::fromImage(pictures::decodePicture(element->picture()).image));
-        }
+        naturalPicture(element->picture());
     }
 
     // Child widgets lie above everything that paintEvent draws.
@@ -203,9 +199,25 @@ void FormWidget::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void FormWidget::releasePictures()
+{
+    m_pixmaps.clear();
+    m_stretched.clear();
+}
+
+const QPixmap &FormWidget::naturalPicture(const std::string &picture)
+{
+    auto it = m_pixmaps.find(picture);
+    if (it == m_pixmaps.end()) {
+        it = m_pixmaps.emplace(picture, QPixmap::fromImage(pictures::decodePicture(picture).image))
+                 .first;
+    }
+    return it->second;
+}
+
 const QPixmap &FormWidget::drawnPicture(const std::string &picture, QSize size)
 {
-    const QPixmap &natural = m_pixmaps.at(picture);
+    const QPixmap &natural = naturalPicture(picture);
     if (natural.size() == size) {
         return natural;
     }

@@ -37,6 +37,10 @@ public:
     // Repaints what the form reports changed and shows the buttons and the focus anew.
     void showChanges();
 
+    // Gives back the pictures' pixels of a window hidden for good; should it be painted again, they
+    // are made anew.
+    void releasePictures();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -55,10 +59,11 @@ private:
     void deliver(const std::function<void()> &handler);
     void showFocus(Qt::FocusReason reason);
     toolkit::PixelScale pixelScale() const;
+    const QPixmap &naturalPicture(const std::string &picture);
     const QPixmap &drawnPicture(const std::string &picture, QSize size);
 
     toolkit::Form &m_form;
-    // Decoded once, when the window is created, at natural size.
+    // At natural size, made when the window is created and again after releasePictures().
     std::map<std::string, QPixmap> m_pixmaps;
     // Stretched to the device pixels of the current scale, when first drawn there.
     std::map<std::string, QPixmap> m_stretched;

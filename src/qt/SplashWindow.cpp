@@ -22,9 +22,10 @@ void SplashWindow::showCentred()
 void SplashWindow::hideWindow()
 {
     hide();
-    // The native window and its backing store would hold a full window of pixels that is never
-    // shown again. Should the window be shown after all, Qt creates them anew.
+    // The native window, its backing store and the banner would hold pixels that are never shown
+    // again. Should the window be shown after all, they are made anew.
     destroy();
+    releasePictures();
 }
 
 } // namespace qtbackend

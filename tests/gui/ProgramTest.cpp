@@ -65,6 +65,7 @@ class ProgramTest : public QObject
 private slots:
     void startShowsOnlyTheSplashWindowCentredWithStartFocused();
     void splashWindowShowsTheBannerAboveStart();
+    void splashShownAgainAfterStartShowsTheSameBanner();
     void clickingTheBannerDoesNothing();
     void startHidesTheSplashAndShowsTheRangeWindow_data();
     void startHidesTheSplashAndShowsTheRangeWindow();
@@ -123,6 +124,22 @@ void ProgramTest::splashWindowShowsTheBannerAboveStart()
     QCOMPARE(QColor(shown(grab, opaquePixel + QPoint(40, 144))),
              QColor(opaque(banner.pixel(opaquePixel))));
     QCOMPARE(QColor(shown(grab, clearPixel + QPoint(40, 144))), QColor(opaque(background)));
+}
+
+// Hidden by Start, the start window gives its pictures back; shown again, it makes them anew.
+void ProgramTest::splashShownAgainAfterStartShowsTheSameBanner()
+{
+    Started s;
+    qtbackend::SplashWindow *splash = s.splash();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    const QImage before = guitest::grabbed(*splash);
+    s.pressStart();
+    QVERIFY(!splash->isVisible());
+
+    splash->showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    const QRect banner(40, 144, 1024, 262);
+    QCOMPARE(guitest::grabbed(*splash).copy(banner), before.copy(banner));
 }
 
 void ProgramTest::clickingTheBannerDoesNothing()
