@@ -31,7 +31,7 @@ SOURCE = Path(__file__).resolve().parent.parent
 WINDOWS_BUILD = BUILD.parent / "windows"
 WINDOWS_BENCH = BUILD.parent / "windows-bench"
 SPLASH_WIDTH = SPLASH_SIZE[0]
-STARTUP_RUNS = 21
+STARTUP_RUNS = 31
 IDLE_SECONDS = 10
 MIB = 1024 * 1024
 SCREEN = (1600, 900)
@@ -43,22 +43,37 @@ def x_env(display):
     return env
 
 
-def time_to_first_paint(command, env):
-    """Milliseconds from starting the command to its first painted frame, by the clock the
-    probe reads at that frame; the program ends there."""
+def cpu_nanoseconds(pid):
+    """What the process has run on a processor so far, in nanoseconds."""
+    return int(Path(f"/proc/{pid}/schedstat").read_text().split()[0])
+
+
+def time_to_first_paint(command, env, server=None):
+    """One start of the command: the milliseconds from starting it to its first painted frame,
+    by the clock the probe reads at that frame, where the program ends; the processor time the
+    program took; and the processor time the X server spent meanwhile, when its pid is given."""
     command = [str(part) for part in command] if isinstance(command, list) else [str(command)]
+    server_before = cpu_nanoseconds(server) if server else 0
     start = time.monotonic_ns()
     process = subprocess.Popen(command, env=dict(env, MIRATOR_EXIT_AT_FIRST_PAINT="1"),
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     line = process.stdout.readline().split()
-    errors = process.communicate(timeout=30)[1]
+    errors = process.stderr.read()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    server_after = cpu_nanoseconds(server) if server else 0
     if len(line) != 2 or line[0] != "painted":
         raise RuntimeError(f"{command} ended with {process.returncode} after {line!r} instead "
                            f"of a first paint: {errors.strip()}")
-    return (int(line[1]) - start) / 1e6
+    return SimpleNamespace(wall=(int(line[1]) - start) / 1e6,
+                           cpu=(usage.ru_utime + usage.ru_stime) * 1e3,
+                           server=(server_after - server_before) / 1e6)
 
 
-def startup(env):
+def startup(env, server):
+    """Paired starts: round after round, each program once, so that all see the same machine. The
+    ratio of two programs is given both as the ratio of their medians and as the median of the
+    ratios within each round."""
     captioned = BUILD / "bench/bench_startup_minimal_caption"
     programs = {
         "mirator": [BUILD / "bench/bench_startup_mirator"],
@@ -66,25 +81,35 @@ def startup(env):
         "captioned": [captioned],
         # What the program must do and the floor does not: send its frames over the connection
         # instead of through shared memory (see ApplicationSetup.cpp).
-        "captioned, no shared memory": ["/usr/bin/env", "QT_XCB_NO_MITSHM=1", captioned],
+        "unshared": ["/usr/bin/env", "QT_XCB_NO_MITSHM=1", captioned],
     }
-    # One warm-up each, then round after round so that all see the same machine.
     for program in programs.values():
-        time_to_first_paint(program, env)
-    times = {name: [] for name in programs}
+        time_to_first_paint(program, env, server)
+    runs = {name: [] for name in programs}
     for _ in range(STARTUP_RUNS):
         for name, program in programs.items():
-            times[name].append(time_to_first_paint(program, env))
-    median = {name: statistics.median(values) for name, values in times.items()}
-    print(f"start-up to first frame: mirator median {median['mirator']:.1f} ms, minimal Qt "
-          f"program median {median['minimal']:.1f} ms, ratio "
-          f"{median['mirator'] / median['minimal']:.3f} (goal <= 1.10; {STARTUP_RUNS} runs)")
-    print(f"  the minimal program with one captioned button: median {median['captioned']:.1f} ms; "
-          f"mirator against it {median['mirator'] / median['captioned']:.3f} (goal <= 1.05)")
-    unshared = median["captioned, no shared memory"]
-    print(f"  the same, its frames sent without shared memory as mirator's are: median "
-          f"{unshared:.1f} ms, {unshared / median['captioned']:.3f} of the captioned floor; "
-          f"mirator against it {median['mirator'] / unshared:.3f}")
+            runs[name].append(time_to_first_paint(program, env, server))
+
+    def median(name, field="wall"):
+        return statistics.median(getattr(run, field) for run in runs[name])
+
+    def ratios(name, against):
+        of_medians = median(name) / median(against)
+        paired = statistics.median(a.wall / b.wall for a, b in zip(runs[name], runs[against]))
+        return f"ratio {of_medians:.3f} (paired {paired:.3f})"
+
+    print(f"start-up to first frame ({STARTUP_RUNS} paired starts; medians; \"paired\" is the "
+          f"median of the ratios within each round):")
+    print(f"  mirator {median('mirator'):.1f} ms; the minimal Qt program with an empty window "
+          f"{median('minimal'):.1f} ms: {ratios('mirator', 'minimal')}")
+    print(f"  against the minimal program with one captioned button, {median('captioned'):.1f} "
+          f"ms: {ratios('mirator', 'captioned')} (goal <= 1.05)")
+    print(f"  the captioned program with its frames sent without shared memory, as mirator's "
+          f"are: {median('unshared'):.1f} ms, {ratios('unshared', 'captioned')} of the captioned "
+          f"floor; mirator against it {ratios('mirator', 'unshared')}")
+    print("  processor time per start, the program / the X server: " + "; ".join(
+        f"{name} {median(name, 'cpu'):.1f} / {median(name, 'server'):.1f} ms"
+        for name in ("mirator", "captioned", "unshared")))
 
 
 def cpu_ticks(pid):
@@ -528,7 +553,7 @@ def main():
     server, display = start_xvfb(SCREEN)
     try:
         env = x_env(display)
-        startup(env)
+        startup(env, server.pid)
         idle_and_memory(env)
     finally:
         server.terminate()
