@@ -532,10 +532,12 @@ class WineBench(XSession):
     def time_to_first_paint(self, program):
         """Milliseconds from starting the program to the moment the X server reported the
         drawing that showed its start window painted."""
-        self.display.damage_subtract(self.damage)
-        self.display.sync()
+        # Reports already here are dropped before the report is reset, never after: one
+        # dropped after would leave drawing reported that nothing reports again.
         while self.display.pending_events():
             self.display.next_event()
+        self.display.damage_subtract(self.damage)
+        self.display.sync()
         start = time.monotonic_ns()
         self.start(program)
         deadline = time.monotonic() + 60
@@ -629,7 +631,7 @@ def windows_start_times(s, programs):
     for name in names:
         s.time_to_first_paint(programs[name])
         s.end()
-    rounds = []  # (ticks the rest of the machine took, {name: ms})
+    rounds = []  # (what the rest of the machine took, as a share of what it may, {name: ms})
     quiet = 0
     while quiet < WINDOWS_STARTS and len(rounds) < WINDOWS_MAX_ROUNDS:
         shift = len(rounds) % len(names)
