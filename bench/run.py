@@ -24,7 +24,7 @@ from mirator_e2e import CAPTION, Session  # noqa: E402
 from range_driver import LOAD_POINT, REAR_GRIP, RING_START, SPLASH_SIZE, TWIPS  # noqa: E402
 from xsession import XSession, start_xvfb  # noqa: E402
 from Xlib import X, error  # noqa: E402
-from Xlib.ext import xtest  # noqa: E402
+from Xlib.ext import damage, xtest  # noqa: E402
 
 BUILD = Path(sys.argv[1] if len(sys.argv) > 1 else "build/release").resolve()
 SOURCE = Path(__file__).resolve().parent.parent
@@ -364,23 +364,138 @@ def sound_onset():
           f"goal: within 5 ms of paplay ({SOUND_STARTS} runs, {LATER_SHOTS} later shots each)")
 
 
-WINDOWS_STARTS = 11
+WINDOWS_STARTS = 41
+WINDOWS_MAX_ROUNDS = 4 * WINDOWS_STARTS
+QUIET_SHARE = 0.1  # of one processor: what the rest of the machine may take during a round
 WINDOWS_SHOTS = (100, 1000)
 WINE_RUN = SOURCE / "tests/windows/wine_run.sh"
 BUTTON_ROW = 504  # through the middle of the start window's button, in its client area
+SETTLE = 0.1  # seconds after a program has ended, for Wine and the X server to finish with it
+
+
+class MachineLoad:
+    """Processor time the rest of the machine takes on the processor this process runs on, in
+    clock ticks, from the moment this object is made: the processor's busy time (and what other
+    guests of the host took of it) less what the benchmark's own processes took, this one and
+    its ended children included. The benchmark's processes must all run on that processor."""
+
+    def __init__(self, own_pids):
+        self.own_pids = own_pids  # a function: the pids of the benchmark's processes now
+        processors = os.sched_getaffinity(0)
+        if len(processors) != 1:
+            raise RuntimeError("the benchmark does not run on one processor")
+        self.processor = f"cpu{next(iter(processors))}"
+        self.busy, self.own, self.per_process = self.totals()
+
+    def totals(self):
+        for line in Path("/proc/stat").read_text().splitlines():
+            fields = line.split()
+            if fields[0] == self.processor:
+                break
+        user, nice, system, idle, iowait, irq, softirq, steal = (int(v) for v in fields[1:9])
+        busy = user + nice + system + irq + softirq + steal
+        times = os.times()
+        own = round((times.user + times.system + times.children_user + times.children_system)
+                    * os.sysconf("SC_CLK_TCK"))
+        per_process = {}
+        for pid in self.own_pids():
+            with contextlib.suppress(OSError, IndexError):
+                per_process[pid] = cpu_ticks(pid)
+        return busy, own, per_process
+
+    def others(self):
+        busy, own, per_process = self.totals()
+        own -= self.own
+        # A process gone meanwhile is not counted; one started meanwhile counts in full.
+        own += sum(ticks - self.per_process.get(pid, 0) for pid, ticks in per_process.items())
+        return busy - self.busy - own
+
+
+@contextlib.contextmanager
+def on_one_processor():
+    """This process, and every process it starts meanwhile, on one processor. A start under
+    Wine is thousands of round trips between the program, the Wine server and the X server; on
+    a virtual machine each one that wakes another, idle processor costs so much that starts
+    spread over two processors took half as long again, and scattered more widely."""
+    processors = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {max(processors)})
+    try:
+        yield
+    finally:
+        os.sched_setaffinity(0, processors)
 
 
 class WineBench(XSession):
     """An X server with openbox on which one Windows program after another runs under Wine in
-    the Windows build's prefix."""
+    the Windows build's prefix. The prefix's Wine server and its desktop run for the whole
+    series, as a Windows session's do, so that no start pays for starting them and every start
+    pays the same."""
 
     def __init__(self, artifacts):
         super().__init__(SimpleNamespace(artifacts=artifacts), SCREEN, wm=True)
         self.executable = None
+        self.own_server = False
+        self.desktop = None
+        self.moved = {}  # pid: the processors a process of Wine ran on before the series
+        # The X server tells when anything on the screen was drawn; the first frame is looked
+        # for only then, so that looking puts no load on the server Wine draws through. The
+        # extension serves a client only once it has asked for its version.
+        self.display.damage_query_version()
+        self.damage = self.root.damage_create(damage.DamageReportNonEmpty)
+        self.damage_event = (self.display.query_extension(damage.extname).first_event +
+                             damage.DamageNotifyCode)
+        self.display.sync()
+
+    def hold_wine(self):
+        """Starts the prefix's Wine server unless it runs, and holds Wine's desktop open. Wine's
+        processes that ran before share this one's processor until release_wine."""
+        self.own_server = subprocess.run(
+            ["/bin/sh", "-c", '. "$0/wine_env.sh" "$1" && wineserver -p </dev/null '
+             '>/dev/null 2>&1', str(WINE_RUN.parent), str(WINDOWS_BUILD)],
+            env=self.env).returncode == 0
+        processors = os.sched_getaffinity(0)
+        for pid in self.own_pids():
+            with contextlib.suppress(OSError):
+                before = os.sched_getaffinity(pid)
+                if before != processors:
+                    os.sched_setaffinity(pid, processors)
+                    self.moved[pid] = before
+        self.desktop = subprocess.Popen(
+            [str(WINE_RUN), str(WINDOWS_BUILD), str(WINDOWS_BENCH / "HoldDesktop.exe")],
+            env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+
+    def release_wine(self):
+        """Lets the desktop end, and the Wine server where this benchmark started it."""
+        if self.desktop is not None:
+            self.desktop.stdin.close()
+            self.desktop.wait(timeout=30)
+            self.desktop = None
+        if self.own_server:
+            subprocess.run(["/bin/sh", "-c", '. "$0/wine_env.sh" "$1" && wineserver -k',
+                            str(WINE_RUN.parent), str(WINDOWS_BUILD)], env=self.env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            self.own_server = False
+        for pid, processors in self.moved.items():
+            with contextlib.suppress(OSError):
+                os.sched_setaffinity(pid, processors)
+        self.moved = {}
 
     def owns(self, window):
         wm_class = window.get_wm_class()
         return bool(wm_class) and wm_class[1].lower() == self.executable
+
+    def own_pids(self):
+        """The X server, the window manager and every process of the prefix's Wine."""
+        prefix = str(WINDOWS_BUILD / "wine-prefix").encode()
+        pids = [self.xvfb.pid, self.window_manager.process.pid]
+        for pid in os.listdir("/proc"):
+            with contextlib.suppress(OSError):
+                if pid.isdigit() and b"WINEPREFIX=" + prefix in Path(
+                        f"/proc/{pid}/environ").read_bytes().split(b"\0"):
+                    pids.append(int(pid))
+        return pids
 
     def viewable(self):
         # Wine keeps windows of a pixel mapped that no user sees.
@@ -403,6 +518,7 @@ class WineBench(XSession):
         except subprocess.TimeoutExpired:
             self.program.kill()
             self.program.wait()
+        time.sleep(SETTLE)
 
     def painted(self, window):
         """Whether the row through the button shows more than a background: text and edges."""
@@ -424,16 +540,38 @@ class WineBench(XSession):
         self.display.sync()
         time.sleep(0.005)
 
+    def next_drawing(self, deadline):
+        """Waits for the X server to report drawing on the screen; the monotonic time in ns it
+        reached us, or None at the deadline. The report is reset for the next drawing."""
+        while True:
+            while self.display.pending_events():
+                if self.display.next_event().type == self.damage_event:
+                    arrived = time.monotonic_ns()
+                    self.display.damage_subtract(self.damage)
+                    return arrived
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            select.select([self.display], [], [], left)
+
     def time_to_first_paint(self, program):
+        """Milliseconds from starting the program to the moment the X server reported the
+        drawing that showed its start window painted."""
+        # Reports already here are dropped before the report is reset, never after: one
+        # dropped after would leave drawing reported that nothing reports again.
+        while self.display.pending_events():
+            self.display.next_event()
+        self.display.damage_subtract(self.damage)
+        self.display.sync()
         start = time.monotonic_ns()
         self.start(program)
         deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            for window in self.viewable():
-                if self.painted(window):
-                    return (time.monotonic_ns() - start) / 1e6
-            time.sleep(0.001)
-        raise RuntimeError(f"{program.name} showed no painted window under Wine")
+        while True:
+            drawn = self.next_drawing(deadline)
+            if drawn is None:
+                raise RuntimeError(f"{program.name} showed no painted window under Wine")
+            if any(self.painted(window) for window in self.viewable()):
+                return (drawn - start) / 1e6
 
     def counts(self):
         """GDI and USER objects of the program as Windows counts them (GuiCounts.exe), and its
@@ -461,41 +599,85 @@ class WineBench(XSession):
 
 
 def windows_figures():
-    """Mirator.exe under Wine against a minimal Win32 program with one captioned button: start-up
-    to the first painted frame, private memory after Start, and GDI and USER objects after 100 and
-    1,000 shots through the real window."""
+    """Mirator.exe under Wine against a minimal Win32 program with one captioned button, plain
+    and themed: start-up to the first painted frame, private memory after Start, and GDI and USER
+    objects after 100 and 1,000 shots through the real window. Everything runs on one
+    processor."""
     mirator = WINDOWS_BUILD / "Mirator.exe"
     minimal = WINDOWS_BENCH / "MinimalWindow.exe"
     themed = WINDOWS_BENCH / "MinimalWindowThemed.exe"
     if not (mirator.exists() and minimal.exists() and themed.exists()
+            and (WINDOWS_BENCH / "HoldDesktop.exe").exists()
             and (WINDOWS_BUILD / "wine-prefix").exists()):
         print("Windows: not measured; build the windows preset and its Wine prefix, and "
               "bench/win32 (bench/run.sh does)")
         return
-    with tempfile.TemporaryDirectory() as artifacts:
+    programs = {"mirator": mirator, "minimal": minimal, "themed": themed}
+    with tempfile.TemporaryDirectory() as artifacts, on_one_processor():
         s = WineBench(artifacts)
         try:
-            programs = (("mirator", mirator), ("minimal", minimal), ("themed", themed))
-            times = {name: [] for name, _ in programs}
-            for _ in range(WINDOWS_STARTS):
-                for name, program in programs:
-                    times[name].append(s.time_to_first_paint(program))
-                    s.end()
-            median = {name: statistics.median(values) for name, values in times.items()}
-            print(f"Windows, start-up to the first painted frame under Wine: Mirator.exe median "
-                  f"{median['mirator']:.0f} ms, the minimal Win32 program with one captioned "
-                  f"button {median['minimal']:.0f} ms, ratio "
-                  f"{median['mirator'] / median['minimal']:.3f} (goal <= 1.10; "
-                  f"{WINDOWS_STARTS} starts each)")
-            print(f"  the same minimal program with Mirator.exe's manifest (themed buttons): median "
-                  f"{median['themed']:.0f} ms; Mirator.exe against it "
-                  f"{median['mirator'] / median['themed']:.3f}")
+            s.hold_wine()
+            print_windows_start_times(windows_start_times(s, programs))
             windows_memory_and_objects(s, mirator)
         finally:
             if s.program is not None and s.program.poll() is None:
                 s.program.kill()
                 s.program.wait()
+            s.release_wine()
             s.close()
+
+
+def print_windows_start_times(times):
+    median = {name: statistics.median(values) for name, values in times.items()}
+
+    def paired(name, floor):
+        return statistics.median(a / b for a, b in zip(times[name], times[floor]))
+
+    print(f"Windows, start-up to the first painted frame under Wine ({WINDOWS_STARTS} paired "
+          f"starts): Mirator.exe median {median['mirator']:.1f} ms, the minimal Win32 program "
+          f"with one captioned button {median['minimal']:.1f} ms; ratio of the medians "
+          f"{median['mirator'] / median['minimal']:.3f}, median of the paired ratios "
+          f"{paired('mirator', 'minimal'):.3f} (goal <= 1.10)")
+    print(f"  the same minimal program with Mirator.exe's manifest (themed buttons): median "
+          f"{median['themed']:.1f} ms; Mirator.exe against it "
+          f"{median['mirator'] / median['themed']:.3f}, paired {paired('mirator', 'themed'):.3f}; "
+          f"the themed floor against the plain one {median['themed'] / median['minimal']:.3f}, "
+          f"paired {paired('themed', 'minimal'):.3f}")
+
+
+def windows_start_times(s, programs):
+    """Start-up times in ms of each program, round after round so that all see the same
+    machine; one warm-up start each first. Each round begins with another program, so that none
+    always follows the same one. A round during which the rest of the machine took more than a
+    little of the benchmark's processor is measured again, up to a limit: a start under Wine is
+    a chain of processes (the program, the Wine server, the desktop, the X server) that a busy
+    neighbour delays by half and more."""
+    names = list(programs)
+    for name in names:
+        s.time_to_first_paint(programs[name])
+        s.end()
+    rounds = []  # (what the rest of the machine took, as a share of what it may, {name: ms})
+    quiet = 0
+    while quiet < WINDOWS_STARTS and len(rounds) < WINDOWS_MAX_ROUNDS:
+        shift = len(rounds) % len(names)
+        load = MachineLoad(s.own_pids)
+        started = time.monotonic()
+        times = {}
+        for name in names[shift:] + names[:shift]:
+            times[name] = s.time_to_first_paint(programs[name])
+            s.end()
+        others = load.others()
+        allowed = QUIET_SHARE * (time.monotonic() - started) * os.sysconf("SC_CLK_TCK")
+        quiet += others <= allowed
+        rounds.append((others / allowed, times))
+    # The quietest rounds, in the order they ran.
+    kept = sorted(sorted(range(len(rounds)), key=lambda i: rounds[i][0])[:WINDOWS_STARTS])
+    busy = sum(rounds[i][0] > 1 for i in kept)
+    if busy:
+        print(f"  ({busy} of the {WINDOWS_STARTS} rounds of starts below ran while the rest of "
+              f"the machine took more than {QUIET_SHARE:.0%} of a processor: the machine was "
+              f"not quiet for long enough)")
+    return {name: [rounds[i][1][name] for i in kept] for name in names}
 
 
 def windows_memory_and_objects(s, mirator):

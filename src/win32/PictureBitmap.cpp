@@ -4,18 +4,21 @@
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace win32backend {
 
 namespace {
 
-// A top-down 32-bit bitmap filled pixel by pixel with 0x00RRGGBB values.
-template <typename Pixel> HBITMAP makeBitmap(int width, int height, Pixel pixel)
+// A top-down 32-bit bitmap of the table's size, each pixel the 0x00RRGGBB value its palette
+// index stands for in colours. Looked up once per index, not per pixel: the banner is drawn before
+// the start window first shows.
+HBITMAP makeBitmap(const pictures::PixelTable &table, const std::vector<std::uint32_t> &colours)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biWidth = table.width;
+    info.bmiHeader.biHeight = -table.height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -25,9 +28,15 @@ template <typename Pixel> HBITMAP makeBitmap(int width, int height, Pixel pixel)
         throw std::bad_alloc();
     }
     auto *out = static_cast<std::uint32_t *>(bits);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            *out++ = pixel(x, y);
+    const long pixels = static_cast<long>(table.width) * table.height;
+    const unsigned char *index = table.indices;
+    if (table.bytesPerIndex == 1) {
+        for (long i = 0; i < pixels; ++i) {
+            out[i] = colours[index[i]];
+        }
+    } else {
+        for (long i = 0; i < pixels; ++i) {
+            out[i] = colours[index[2 * i] | (index[2 * i + 1] << 8)];
         }
     }
     GdiFlush();
@@ -42,13 +51,15 @@ constexpr std::uint32_t kWhite = 0xffffff;
 PictureBitmap::PictureBitmap(const pictures::PixelTable &table)
     : m_width(table.width), m_height(table.height)
 {
-    m_colours = makeBitmap(m_width, m_height, [&table](int x, int y) {
-        return table.isTransparentAt(x, y) ? kBlack : table.colourAt(x, y);
-    });
+    std::vector<std::uint32_t> colours(table.palette, table.palette + table.paletteSize);
     if (table.hasTransparentColour()) {
-        m_mask = makeBitmap(m_width, m_height, [&table](int x, int y) {
-            return table.isTransparentAt(x, y) ? kWhite : kBlack;
-        });
+        colours[static_cast<std::size_t>(table.transparentIndex)] = kBlack;
+    }
+    m_colours = makeBitmap(table, colours);
+    if (table.hasTransparentColour()) {
+        std::vector<std::uint32_t> mask(colours.size(), kBlack);
+        mask[static_cast<std::size_t>(table.transparentIndex)] = kWhite;
+        m_mask = makeBitmap(table, mask);
     }
     m_dc = CreateCompatibleDC(nullptr);
 }
