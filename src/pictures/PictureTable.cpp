@@ -3,7 +3,7 @@
 #include "pictures/PixelTables.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstdint>
 
 namespace pictures {
 
@@ -12,32 +12,16 @@ namespace pictures {
 Picture decodePicture(std::string_view name)
 {
     const PixelTable &table = pixelTable(name);
-    // The palette as the image's pixels: opaque colours, and nothing where the transparent one is.
-    std::vector<QRgb> shown(static_cast<std::size_t>(table.paletteSize));
-    for (int i = 0; i < table.paletteSize; ++i) {
-        shown[static_cast<std::size_t>(i)] =
-            i == table.transparentIndex ? 0u : 0xff000000u | table.palette[i];
-    }
-
     Picture picture;
     picture.hasTransparentColour = table.hasTransparentColour();
     picture.transparentColour =
         table.hasTransparentColour() ? 0xff000000u | table.transparentColour() : 0u;
+    // Opaque colours, and nothing where the transparent one is; 32-bit rows have no gaps.
     picture.image = QImage(table.width, table.height, QImage::Format_ARGB32_Premultiplied);
-    const QRgb *colours = shown.data();
-    const unsigned char *index = table.indices;
-    for (int y = 0; y < table.height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(picture.image.scanLine(y));
-        if (table.bytesPerIndex == 1) {
-            for (int x = 0; x < table.width; ++x, ++index) {
-                row[x] = colours[*index];
-            }
-        } else {
-            for (int x = 0; x < table.width; ++x, index += 2) {
-                row[x] = colours[index[0] | (index[1] << 8)];
-            }
-        }
-    }
+    expandPixels(table,
+                 paletteValues(
+                     table, [](std::uint32_t rgb) { return 0xff000000u | rgb; }, 0u),
+                 reinterpret_cast<std::uint32_t *>(picture.image.bits()));
     return picture;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace pictures {
 
@@ -37,6 +38,25 @@ struct PixelTable
 };
 
 extern const std::array<PixelTable, 7> kPixelTables;
+
+// What a backend draws for each palette entry: the entry's 0xRRGGBB colour as convert makes it
+// the backend's pixel, and transparent for the transparent entry.
+template <typename Convert>
+std::vector<std::uint32_t> paletteValues(const PixelTable &table, Convert convert,
+                                         std::uint32_t transparent)
+{
+    std::vector<std::uint32_t> values(static_cast<std::size_t>(table.paletteSize));
+    for (int i = 0; i < table.paletteSize; ++i) {
+        values[static_cast<std::size_t>(i)] =
+            i == table.transparentIndex ? transparent : convert(table.palette[i]);
+    }
+    return values;
+}
+
+// Writes width x height pixels, row after row and without gaps, to out: each the value that
+// values gives its palette index. One pass over the table, as every backend makes its pictures.
+void expandPixels(const PixelTable &table, const std::vector<std::uint32_t> &values,
+                  std::uint32_t *out);
 
 // The table of that name; throws std::invalid_argument for an unknown name.
 const PixelTable &pixelTable(std::string_view name);

@@ -12,19 +12,15 @@ namespace webbackend {
 
 namespace {
 
-std::vector<unsigned char> rgbaPixels(const pictures::PixelTable &table)
+// RGBA bytes as the canvas takes them: on this little-endian machine one word is A B G R from the
+// top byte down.
+std::vector<std::uint32_t> rgbaPixels(const pictures::PixelTable &table)
 {
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(table.width) * table.height * 4);
-    std::size_t at = 0;
-    for (int y = 0; y < table.height; ++y) {
-        for (int x = 0; x < table.width; ++x) {
-            const std::uint32_t colour = table.colourAt(x, y);
-            rgba[at++] = static_cast<unsigned char>(colour >> 16);
-            rgba[at++] = static_cast<unsigned char>(colour >> 8);
-            rgba[at++] = static_cast<unsigned char>(colour);
-            rgba[at++] = table.isTransparentAt(x, y) ? 0 : 255;
-        }
-    }
+    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(table.width) * table.height);
+    const auto opaque = [](std::uint32_t rgb) {
+        return 0xff000000u | (rgb & 0xff) << 16 | (rgb & 0xff00) | (rgb >> 16 & 0xff);
+    };
+    pictures::expandPixels(table, pictures::paletteValues(table, opaque, 0u), rgba.data());
     return rgba;
 }
 
@@ -38,7 +34,9 @@ int PictureLibrary::pictureId(const std::string &name)
     }
     const pictures::PixelTable &table = pictures::pixelTable(name);
     const int id = static_cast<int>(m_defined.size());
-    page::definePicture(id, rgbaPixels(table).data(), table.width, table.height);
+    const std::vector<std::uint32_t> rgba = rgbaPixels(table);
+    page::definePicture(id, reinterpret_cast<const unsigned char *>(rgba.data()), table.width,
+                        table.height);
     m_defined.push_back(name);
     return id;
 }

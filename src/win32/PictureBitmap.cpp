@@ -11,8 +11,7 @@ namespace win32backend {
 namespace {
 
 // A top-down 32-bit bitmap of the table's size, each pixel the 0x00RRGGBB value its palette
-// index stands for in colours. Looked up once per index, not per pixel: the banner is drawn before
-// the start window first shows.
+// index stands for in colours.
 HBITMAP makeBitmap(const pictures::PixelTable &table, const std::vector<std::uint32_t> &colours)
 {
     BITMAPINFO info = {};
@@ -27,18 +26,7 @@ HBITMAP makeBitmap(const pictures::PixelTable &table, const std::vector<std::uin
     if (bitmap == nullptr || bits == nullptr) {
         throw std::bad_alloc();
     }
-    auto *out = static_cast<std::uint32_t *>(bits);
-    const long pixels = static_cast<long>(table.width) * table.height;
-    const unsigned char *index = table.indices;
-    if (table.bytesPerIndex == 1) {
-        for (long i = 0; i < pixels; ++i) {
-            out[i] = colours[index[i]];
-        }
-    } else {
-        for (long i = 0; i < pixels; ++i) {
-            out[i] = colours[index[2 * i] | (index[2 * i + 1] << 8)];
-        }
-    }
+    pictures::expandPixels(table, colours, static_cast<std::uint32_t *>(bits));
     GdiFlush();
     return bitmap;
 }
@@ -51,15 +39,12 @@ constexpr std::uint32_t kWhite = 0xffffff;
 PictureBitmap::PictureBitmap(const pictures::PixelTable &table)
     : m_width(table.width), m_height(table.height)
 {
-    std::vector<std::uint32_t> colours(table.palette, table.palette + table.paletteSize);
+    // Transparent pixels are black in the colours and white in the mask, for the two blits.
+    m_colours = makeBitmap(table, pictures::paletteValues(
+                                      table, [](std::uint32_t rgb) { return rgb; }, kBlack));
     if (table.hasTransparentColour()) {
-        colours[static_cast<std::size_t>(table.transparentIndex)] = kBlack;
-    }
-    m_colours = makeBitmap(table, colours);
-    if (table.hasTransparentColour()) {
-        std::vector<std::uint32_t> mask(colours.size(), kBlack);
-        mask[static_cast<std::size_t>(table.transparentIndex)] = kWhite;
-        m_mask = makeBitmap(table, mask);
+        m_mask = makeBitmap(table, pictures::paletteValues(
+                                       table, [](std::uint32_t) { return kBlack; }, kWhite));
     }
     m_dc = CreateCompatibleDC(nullptr);
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace pictures;
 
@@ -80,6 +81,54 @@ TEST(PixelTables, SightsAreBlackRingsOnTransparentWhite)
             row.insert(table.colourAt(x, 75));
         }
         EXPECT_EQ(row, (std::set<std::uint32_t>{0x000000u, 0xffffffu}));
+    }
+}
+
+// Small tables that show a fault a real picture could hide: a row walked with the wrong width,
+// a two-byte index read in the wrong byte order, the transparent entry given its colour.
+struct ExpandCase
+{
+    const char *what;
+    PixelTable table;
+    std::vector<std::uint32_t> expected;
+};
+
+constexpr std::uint32_t kThreeColours[] = {0x112233u, 0xffffffu, 0x445566u};
+constexpr unsigned char kOneByteIndices[] = {0, 1, 2, 2, 1, 0};
+constexpr unsigned char kTwoByteIndices[] = {0x2b, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x01};
+
+std::vector<std::uint32_t> wideColours()
+{
+    std::vector<std::uint32_t> colours(300);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = 0x010101u * static_cast<std::uint32_t>(i % 200);
+    }
+    return colours;
+}
+const std::vector<std::uint32_t> kWideColours = wideColours();
+
+constexpr std::uint32_t kTransparent = 0xdeadbeefu;
+
+TEST(PixelTables, ExpandedPixelsAreEachIndexsValueRowAfterRow)
+{
+    const ExpandCase cases[] = {
+        {"one byte, 3 x 2, transparent 1",
+         {"small", 3, 2, kThreeColours, 3, kOneByteIndices, 1, 1},
+         {0xff112233u, kTransparent, 0xff445566u, 0xff445566u, kTransparent, 0xff112233u}},
+        {"two bytes, 2 x 2, none transparent",
+         {"wide", 2, 2, kWideColours.data(), 300, kTwoByteIndices, 2, -1},
+         {0xff000000u | kWideColours[299], 0xff000000u | kWideColours[0],
+          0xff000000u | kWideColours[1], 0xff000000u | kWideColours[257]}},
+    };
+    for (const ExpandCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint32_t> values = paletteValues(
+            c.table, [](std::uint32_t rgb) { return 0xff000000u | rgb; }, kTransparent);
+        // One word past the end, which must stay as it was.
+        std::vector<std::uint32_t> out(c.expected.size() + 1, 0x5a5a5a5au);
+        expandPixels(c.table, values, out.data());
+        EXPECT_EQ(std::vector<std::uint32_t>(out.begin(), out.end() - 1), c.expected);
+        EXPECT_EQ(out.back(), 0x5a5a5a5au);
     }
 }
 
