@@ -38,8 +38,20 @@ void FormPainter::paint(HWND window, HDC target, const RECT &area)
            m_buffer.dc(), area.left, area.top, SRCCOPY);
 }
 
+void FormPainter::print(HDC target, const RECT &client)
+{
+    RECT shown = client;
+    RECT clip;
+    const int clipped = GetClipBox(target, &clip);
+    if (clipped == NULLREGION || (clipped != ERROR && !IntersectRect(&shown, &client, &clip))) {
+        return;
+    }
+    draw(target, shown);
+}
+
 void FormPainter::draw(HDC dc, const RECT &area) const
 {
+    const int saved = SaveDC(dc);
     const HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
     FillRect(dc, &area, face);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
@@ -59,7 +71,7 @@ void FormPainter::draw(HDC dc, const RECT &area) const
             FillRect(dc, &overlap, face);
         }
     }
-    SelectClipRgn(dc, nullptr);
+    RestoreDC(dc, saved);
 }
 
 } // namespace win32backend

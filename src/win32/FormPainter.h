@@ -28,6 +28,9 @@ public:
 
     // Paints the area through the back buffer onto the target, which shows the client area.
     void paint(HWND window, HDC target, const RECT &area);
+    // Paints what the target's clip box holds of the client area straight into the target, a
+    // device context of the caller's: for a themed button's corners, or a picture of the window.
+    void print(HDC target, const RECT &client);
     void releaseBuffer() { m_buffer.release(); }
 
 private:

@@ -223,11 +223,11 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // themed button's corners, or a picture of the window.
         RECT client = {};
         GetClientRect(m_window, &client);
-        m_painter->paint(m_window, reinterpret_cast<HDC>(wParam), client);
+        m_painter->print(reinterpret_cast<HDC>(wParam), client);
         return 0;
     }
     case WM_ERASEBKGND:
-        // The buffer paints every pixel; erasing first would flicker.
+        // Every paint covers each pixel of its area; erasing first would flicker.
         return 1;
     case WM_CTLCOLORBTN:
         // The button's own rectangle in the button face, whatever lies below it.

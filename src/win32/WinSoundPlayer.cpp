@@ -2,37 +2,40 @@
 
 #include "WideText.h"
 
-#include <windows.h>
-
 #include <mmsystem.h>
+
+#include <type_traits>
 
 namespace win32backend {
 
-namespace {
+static_assert(std::is_same_v<decltype(&PlaySoundW), BOOL(WINAPI *)(LPCWSTR, HMODULE, DWORD)>);
 
-using PlaySoundFunction = decltype(&PlaySoundW);
-
-// winmm from the system folder, loaded at the first shot: as an import it would be loaded
-// before the start window, which plays no sound, and delay that window's first frame.
-PlaySoundFunction loadPlaySound()
+void WinSoundPlayer::loadWinmm()
 {
-    const HMODULE winmm = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (winmm == nullptr) {
-        return nullptr;
+    if (m_loaded) {
+        return;
     }
-    return reinterpret_cast<PlaySoundFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(winmm, "PlaySoundW")));
+    m_loaded = true;
+    // From the system folder only, never from the program's or the current folder.
+    const HMODULE winmm = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (winmm != nullptr) {
+        m_playSound = reinterpret_cast<PlaySoundFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(winmm, "PlaySoundW")));
+    }
 }
 
-} // namespace
+void WinSoundPlayer::prepare(const std::string &)
+{
+    loadWinmm();
+}
 
 void WinSoundPlayer::play(const std::string &fileName)
 {
-    static const PlaySoundFunction playSound = loadPlaySound();
+    loadWinmm();
     // The wide call: a folder name outside the ANSI code page still finds its file. A missing
     // file, no sound device or no winmm at all is not the shot's concern.
-    if (playSound != nullptr) {
-        playSound(toWide(fileName).c_str(), nullptr, SND_ASYNC);
+    if (m_playSound != nullptr) {
+        m_playSound(toWide(fileName).c_str(), nullptr, SND_ASYNC);
     }
 }
 

@@ -804,4 +804,15 @@ TEST(Platform, UnicodeFolderNamesSurviveTheWayToTheSoundCall)
     EXPECT_NO_THROW(player.play(win32backend::toUtf8(folder) + "\\schuss.wav"));
 }
 
+// The sound library is loaded when a pellet is loaded, so that the shot sounds at once, and not
+// with the program, where it would delay the start window's first frame.
+TEST(WinSoundPlayer, LoadsWinmmWhenAShotMayFollowAndNotBefore)
+{
+    win32backend::WinSoundPlayer player;
+    EXPECT_EQ(GetModuleHandleW(L"winmm.dll"), nullptr);
+    player.prepare("C:\\nowhere\\schuss.wav");
+    EXPECT_NE(GetModuleHandleW(L"winmm.dll"), nullptr);
+    EXPECT_NO_THROW(player.play("C:\\nowhere\\schuss.wav"));
+}
+
 } // namespace
