@@ -85,9 +85,19 @@ void MouseInput::onMouse(UINT message, WPARAM wParam, LPARAM lParam)
     const float y = m_scale.pointerTwips(GET_Y_LPARAM(lParam));
     const std::int16_t shift = shiftState(wParam);
     const std::int16_t button = buttonOf(message);
+    // Each message tells the form which buttons are down, so that a hold whose release was lost
+    // ends before the message is routed. A press's keys hold its own button, a release's no
+    // longer do.
     if (message == WM_MOUSEMOVE) {
         const std::int16_t buttons = heldButtons(wParam);
-        m_deliver([&] { m_form.mouseMove(buttons, shift, x, y); });
+        m_deliver([&] {
+            m_form.buttonsDown(buttons);
+            m_form.mouseMove(buttons, shift, x, y);
+        });
+        // No button is down: whatever capture is left is one whose release never came.
+        if (buttons == 0 && GetCapture() == m_window) {
+            ReleaseCapture();
+        }
         return;
     }
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
@@ -95,10 +105,18 @@ void MouseInput::onMouse(UINT message, WPARAM wParam, LPARAM lParam)
         if (GetCapture() != m_window) {
             SetCapture(m_window);
         }
-        m_deliver([&] { m_form.mouseDown(button, shift, x, y); });
+        const std::int16_t before = heldButtons(wParam) & ~button;
+        m_deliver([&] {
+            m_form.buttonsDown(before);
+            m_form.mouseDown(button, shift, x, y);
+        });
         return;
     }
-    m_deliver([&] { m_form.mouseUp(button, shift, x, y); });
+    const std::int16_t down = heldButtons(wParam) | button;
+    m_deliver([&] {
+        m_form.buttonsDown(down);
+        m_form.mouseUp(button, shift, x, y);
+    });
     // Only now: releasing the capture cancels whatever hold is left, and this release has been
     // delivered.
     if (heldButtons(wParam) == 0 && GetCapture() == m_window) {

@@ -407,6 +407,9 @@ TEST_F(Started, AHoldEndsWhenWindowsTakesTheMouseAway)
              EnableWindow(window, TRUE);
          }},
         {"the system cancels the mode", [](HWND w) { SendMessageW(w, WM_CANCELMODE, 0, 0); }},
+        // The release went elsewhere unseen: the next move reports no button down.
+        {"a move with no button down",
+         [](HWND w) { SendMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(4, 400)); }},
     };
     pressStart();
     for (const auto &[cause, takeAway] : causes) {
