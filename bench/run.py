@@ -50,8 +50,9 @@ def cpu_nanoseconds(pid):
 
 def time_to_first_paint(command, env, server=None):
     """One start of the command: the milliseconds from starting it to its first painted frame,
-    by the clock the probe reads at that frame, where the program ends; the processor time the
-    program took; and the processor time the X server spent meanwhile, when its pid is given."""
+    by the clock the probe reads at that frame, where the program ends; the bytes it wrote until
+    then; the processor time the program took; and the processor time the X server spent
+    meanwhile, when its pid is given."""
     command = [str(part) for part in command] if isinstance(command, list) else [str(command)]
     server_before = cpu_nanoseconds(server) if server else 0
     start = time.monotonic_ns()
@@ -62,10 +63,10 @@ def time_to_first_paint(command, env, server=None):
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
     server_after = cpu_nanoseconds(server) if server else 0
-    if len(line) != 2 or line[0] != "painted":
+    if len(line) != 3 or line[0] != "painted":
         raise RuntimeError(f"{command} ended with {process.returncode} after {line!r} instead "
                            f"of a first paint: {errors.strip()}")
-    return SimpleNamespace(wall=(int(line[1]) - start) / 1e6,
+    return SimpleNamespace(wall=(int(line[1]) - start) / 1e6, written=int(line[2]),
                            cpu=(usage.ru_utime + usage.ru_stime) * 1e3,
                            server=(server_after - server_before) / 1e6)
 
@@ -109,6 +110,9 @@ def startup(env, server):
           f"floor; mirator against it {ratios('mirator', 'unshared')}")
     print("  processor time per start, the program / the X server: " + "; ".join(
         f"{name} {median(name, 'cpu'):.1f} / {median(name, 'server'):.1f} ms"
+        for name in ("mirator", "captioned", "unshared")))
+    print("  bytes written to the first frame, nearly all to the X server: " + "; ".join(
+        f"{name} {median(name, 'written') / 1024:.0f} KiB"
         for name in ("mirator", "captioned", "unshared")))
 
 
