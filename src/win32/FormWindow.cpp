@@ -3,6 +3,7 @@
 #include "EventDelivery.h"
 #include "ScreenMetrics.h"
 #include "WideText.h"
+#include "WindowClass.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -18,27 +19,16 @@ HINSTANCE moduleInstance()
     return GetModuleHandleW(nullptr);
 }
 
-void registerClassOnce()
+// The form's class: the arrow, the executable's own icon if it carries one, else the system's,
+// and the button face beneath whatever is not painted yet.
+void describeFormClass(WNDCLASSEXW &windowClass)
 {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass = {};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = FormWindow::windowProcedure;
-        windowClass.hInstance = moduleInstance();
-        windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        // The executable's own icon if it carries one, else the system's.
-        windowClass.hIcon = LoadIconW(moduleInstance(), MAKEINTRESOURCEW(1));
-        if (windowClass.hIcon == nullptr) {
-            windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-        }
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kClassName;
-        if (RegisterClassExW(&windowClass) == 0) {
-            throw std::runtime_error("the window class cannot be registered");
-        }
-        return true;
-    }();
-    (void)registered;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hIcon = LoadIconW(moduleInstance(), MAKEINTRESOURCEW(1));
+    if (windowClass.hIcon == nullptr) {
+        windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    }
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
 }
 
 } // namespace
@@ -47,7 +37,7 @@ FormWindow::FormWindow(toolkit::Form &form, WindowFrame frame, int dotsPerInch)
     : m_form(form), m_frame(frame), m_dpi(dotsPerInch),
       m_scale(toolkit::PixelScale::fromDotsPerInch(dotsPerInch))
 {
-    registerClassOnce();
+    registerWindowClass(kClassName, windowProcedure, describeFormClass);
     RECT outer = {0, 0, m_scale.toDevice(m_form.clientWidth()),
                   m_scale.toDevice(m_form.clientHeight())};
     AdjustWindowRectEx(&outer, m_frame.style, FALSE, m_frame.exStyle);

@@ -1,5 +1,7 @@
 #include "HiddenOwner.h"
 
+#include "WindowClass.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -9,28 +11,12 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"MiratorOwner";
 
-void registerClassOnce()
-{
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass = {};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = HiddenOwner::windowProcedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = kClassName;
-        if (RegisterClassExW(&windowClass) == 0) {
-            throw std::runtime_error("the window class cannot be registered");
-        }
-        return true;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 HiddenOwner::HiddenOwner(std::function<void()> closeRequested)
     : m_closeRequested(std::move(closeRequested))
 {
-    registerClassOnce();
+    registerWindowClass(kClassName, windowProcedure);
     m_window = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
     if (m_window == nullptr) {

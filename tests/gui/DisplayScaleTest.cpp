@@ -88,7 +88,7 @@ QPointF centre(QRect rect)
 
 void DisplayScaleTest::theAimThatLooksCentredPutsTheHoleOnTheCentre()
 {
-    guitest::FakeSoundPlayer sound;
+    testsupport::RecordingSoundPlayer sound;
     range::RangeWindow model(sound, "/opt/mirator");
     qtbackend::FormWidget widget(model.form());
     guitest::showActive(widget);

@@ -3,6 +3,8 @@
 #include "pictures/PictureTable.h"
 #include "range/SoundPlayer.h"
 
+#include "SoundPlayers.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
@@ -87,13 +89,6 @@ inline QRgb opaque(QRgb colour)
 {
     return colour | 0xff000000u;
 }
-
-class FakeSoundPlayer : public range::SoundPlayer
-{
-public:
-    void play(const std::string &fileName) override { played.push_back(fileName); }
-    std::vector<std::string> played;
-};
 
 // Answers every message box as soon as it is shown, remembering what it said.
 class MessageBoxAnswerer : public QObject

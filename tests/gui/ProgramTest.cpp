@@ -31,7 +31,7 @@ QWidgetList visibleWindows()
 
 struct Started
 {
-    guitest::FakeSoundPlayer sound;
+    testsupport::RecordingSoundPlayer sound;
     qtbackend::QtWindowHost host;
     shell::Program program{host, sound, "/opt/mirator"};
     QSignalSpy ended{&host, &qtbackend::QtWindowHost::lastWindowClosed};

@@ -51,7 +51,7 @@ const ExpectedElement kExpected[] = {
 // The range window's model and its widget, shown at its client size.
 struct Range
 {
-    guitest::FakeSoundPlayer sound;
+    testsupport::RecordingSoundPlayer sound;
     range::RangeWindow model{sound, "/opt/mirator"};
     qtbackend::FormWidget widget{model.form()};
 

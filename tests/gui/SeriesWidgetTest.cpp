@@ -16,7 +16,7 @@ class SeriesWidgetTest : public QObject
 {
     Q_OBJECT
 
-    guitest::FakeSoundPlayer *m_sound = nullptr;
+    testsupport::RecordingSoundPlayer *m_sound = nullptr;
     range::RangeWindow *m_model = nullptr;
     qtbackend::FormWidget *m_widget = nullptr;
 
@@ -30,7 +30,7 @@ class SeriesWidgetTest : public QObject
 private slots:
     void init()
     {
-        m_sound = new guitest::FakeSoundPlayer;
+        m_sound = new testsupport::RecordingSoundPlayer;
         m_model = new range::RangeWindow(*m_sound, "/opt/mirator");
         m_widget = new qtbackend::FormWidget(m_model->form());
         m_widget->resize(1215, 562);

@@ -11,6 +11,8 @@
 #include "win32/Win32WindowHost.h"
 #include "win32/WinSoundPlayer.h"
 
+#include "SoundPlayers.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -25,13 +27,6 @@
 #include <vector>
 
 namespace {
-
-class SilentSound : public range::SoundPlayer
-{
-public:
-    void play(const std::string &fileName) override { played.push_back(fileName); }
-    std::vector<std::string> played;
-};
 
 // Delivers what is queued; returns the status of WM_QUIT if it came.
 std::optional<int> pumpMessages()
@@ -127,7 +122,7 @@ std::uint32_t buttonFace()
 
 struct Started : ::testing::Test
 {
-    SilentSound sound;
+    testsupport::RecordingSoundPlayer sound;
     win32backend::Win32WindowHost host;
     shell::Program program{host, sound, "C:\\Mirator"};
 
@@ -295,7 +290,7 @@ TEST(Closing, EveryCauseEndsInOneTeardownAndStatusZero)
     };
     for (const auto &[cause, close] : causes) {
         SCOPED_TRACE(cause);
-        SilentSound sound;
+        testsupport::RecordingSoundPlayer sound;
         win32backend::Win32WindowHost host;
         shell::Program program(host, sound, "C:\\Mirator");
         program.start();
@@ -318,7 +313,7 @@ TEST(Closing, EveryCauseEndsInOneTeardownAndStatusZero)
 
 TEST(Closing, StartWindowClosedBySystemBeforeStartEndsTheProgram)
 {
-    SilentSound sound;
+    testsupport::RecordingSoundPlayer sound;
     win32backend::Win32WindowHost host;
     shell::Program program(host, sound, "C:\\Mirator");
     program.start();
@@ -343,7 +338,7 @@ TEST(Closing, AClosedHiddenOwnerClosesTheStartWindowThroughTheProgram)
     };
     for (const auto &[cause, close] : causes) {
         SCOPED_TRACE(cause);
-        SilentSound sound;
+        testsupport::RecordingSoundPlayer sound;
         win32backend::Win32WindowHost host;
         shell::Program program(host, sound, "C:\\Mirator");
         program.start();
@@ -683,7 +678,7 @@ struct DrawnBox
 class DisplayScale : public testing::TestWithParam<int>
 {
 protected:
-    SilentSound sound;
+    testsupport::RecordingSoundPlayer sound;
     win32backend::Win32WindowHost host{GetParam()};
     shell::Program program{host, sound, "C:\\Mirator"};
     toolkit::PixelScale scale = toolkit::PixelScale::fromDotsPerInch(GetParam());

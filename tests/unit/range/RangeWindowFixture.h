@@ -3,6 +3,8 @@
 #include "range/RangeWindow.h"
 #include "range/SoundPlayer.h"
 
+#include "SoundPlayers.h"
+
 #include "toolkit/Form.h"
 #include "toolkit/PictureElement.h"
 
@@ -27,23 +29,7 @@ inline constexpr const char *kFolderEndingInSeparator = "/media/stick/";
 inline constexpr const char *kSoundAfterTwoSeparators = "/media/stick//schuss.wav";
 #endif
 
-// Remembers every file it was asked to play; a test may also act at the moment of the call.
-class RecordingSoundPlayer : public range::SoundPlayer
-{
-public:
-    void play(const std::string &fileName) override
-    {
-        played.push_back(fileName);
-        if (onPlay) {
-            onPlay();
-        }
-    }
-    void prepare(const std::string &fileName) override { prepared.push_back(fileName); }
-
-    std::vector<std::string> played;
-    std::vector<std::string> prepared;
-    std::function<void()> onPlay;
-};
+using testsupport::RecordingSoundPlayer;
 
 // Geometry of the window as laid out, in twips.
 inline constexpr float kSightSize = 2250;

@@ -1,5 +1,7 @@
 #include "shell/Program.h"
 
+#include "SoundPlayers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +11,6 @@
 #include <vector>
 
 namespace {
-
-class SilentSound : public range::SoundPlayer
-{
-public:
-    void play(const std::string &) override {}
-};
 
 // Records every window operation in the order the program asks for it, as "window: operation".
 class FakeHost : public shell::WindowHost
@@ -90,7 +86,7 @@ using Log = std::vector<std::string>;
 // The program with a fake window system, before start.
 struct Session
 {
-    SilentSound sound;
+    testsupport::RecordingSoundPlayer sound;
     FakeHost host;
     shell::Program program{host, sound, "/opt/mirator"};
 
@@ -198,7 +194,7 @@ TEST(WindowLogic, ClosedWindowsLiveUntilTheProgramGoes)
 {
     FakeHost host;
     {
-        SilentSound sound;
+        testsupport::RecordingSoundPlayer sound;
         shell::Program program(host, sound, "/opt/mirator");
         program.start();
         program.cmdStart_Click();
