@@ -120,14 +120,27 @@ std::uint32_t buttonFace()
     return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
 }
 
-struct Started : ::testing::Test
+// The program as WinMain runs it, started at a screen density, with a sound player that records.
+struct RunningProgram
 {
     testsupport::RecordingSoundPlayer sound;
     win32backend::Win32WindowHost host;
     shell::Program program{host, sound, "C:\\Mirator"};
 
-    Started() { program.start(); }
-    ~Started() override { pumpMessages(); }
+    explicit RunningProgram(int dotsPerInch = 96) : host(dotsPerInch) { program.start(); }
+    ~RunningProgram() { pumpMessages(); }
+};
+
+// The messages left, up to WM_QUIT, end the program with status 0.
+void expectEndWithStatusZero()
+{
+    const std::optional<int> quit = pumpMessages();
+    ASSERT_TRUE(quit.has_value());
+    EXPECT_EQ(*quit, 0);
+}
+
+struct Started : ::testing::Test, RunningProgram
+{
 
     HWND splash() const { return handleOf(program.frmSplash()); }
     HWND range() const { return handleOf(program.frmShooting()); }
@@ -290,10 +303,8 @@ TEST(Closing, EveryCauseEndsInOneTeardownAndStatusZero)
     };
     for (const auto &[cause, close] : causes) {
         SCOPED_TRACE(cause);
-        testsupport::RecordingSoundPlayer sound;
-        win32backend::Win32WindowHost host;
-        shell::Program program(host, sound, "C:\\Mirator");
-        program.start();
+        RunningProgram running;
+        shell::Program &program = running.program;
         const HWND splash = handleOf(program.frmSplash());
         SendMessageW(childWithText(splash, L"Start"), BM_CLICK, 0, 0);
         const HWND range = handleOf(program.frmShooting());
@@ -301,9 +312,7 @@ TEST(Closing, EveryCauseEndsInOneTeardownAndStatusZero)
         pumpMessages();
 
         close(range);
-        const std::optional<int> quit = pumpMessages();
-        ASSERT_TRUE(quit.has_value());
-        EXPECT_EQ(*quit, 0);
+        ASSERT_NO_FATAL_FAILURE(expectEndWithStatusZero());
         EXPECT_FALSE(IsWindow(range));
         EXPECT_FALSE(IsWindow(splash));
         EXPECT_EQ(program.frmShooting(), nullptr);
@@ -313,15 +322,11 @@ TEST(Closing, EveryCauseEndsInOneTeardownAndStatusZero)
 
 TEST(Closing, StartWindowClosedBySystemBeforeStartEndsTheProgram)
 {
-    testsupport::RecordingSoundPlayer sound;
-    win32backend::Win32WindowHost host;
-    shell::Program program(host, sound, "C:\\Mirator");
-    program.start();
+    RunningProgram running;
+    shell::Program &program = running.program;
     const HWND splash = handleOf(program.frmSplash());
     SendMessageW(splash, WM_ENDSESSION, TRUE, 0);
-    const std::optional<int> quit = pumpMessages();
-    ASSERT_TRUE(quit.has_value());
-    EXPECT_EQ(*quit, 0);
+    ASSERT_NO_FATAL_FAILURE(expectEndWithStatusZero());
     EXPECT_FALSE(IsWindow(splash));
     EXPECT_EQ(program.rangeModel(), nullptr);
 }
@@ -338,19 +343,15 @@ TEST(Closing, AClosedHiddenOwnerClosesTheStartWindowThroughTheProgram)
     };
     for (const auto &[cause, close] : causes) {
         SCOPED_TRACE(cause);
-        testsupport::RecordingSoundPlayer sound;
-        win32backend::Win32WindowHost host;
-        shell::Program program(host, sound, "C:\\Mirator");
-        program.start();
+        RunningProgram running;
+        shell::Program &program = running.program;
         const HWND splash = handleOf(program.frmSplash());
         const HWND owner = GetWindow(splash, GW_OWNER);
         ASSERT_NE(owner, nullptr);
         pumpMessages();
 
         close(owner);
-        const std::optional<int> quit = pumpMessages();
-        ASSERT_TRUE(quit.has_value());
-        EXPECT_EQ(*quit, 0);
+        ASSERT_NO_FATAL_FAILURE(expectEndWithStatusZero());
         EXPECT_EQ(program.frmSplash(), nullptr);
         EXPECT_FALSE(IsWindow(splash));
         EXPECT_FALSE(IsWindow(owner));
@@ -675,16 +676,12 @@ struct DrawnBox
 
 // At 100, 125, 150, 175 and 200 %: the window drawn and driven at that density, with mouse
 // messages on whole device pixels.
-class DisplayScale : public testing::TestWithParam<int>
+class DisplayScale : public testing::TestWithParam<int>, protected RunningProgram
 {
 protected:
-    testsupport::RecordingSoundPlayer sound;
-    win32backend::Win32WindowHost host{GetParam()};
-    shell::Program program{host, sound, "C:\\Mirator"};
     toolkit::PixelScale scale = toolkit::PixelScale::fromDotsPerInch(GetParam());
 
-    DisplayScale() { program.start(); }
-    ~DisplayScale() override { pumpMessages(); }
+    DisplayScale() : RunningProgram(GetParam()) {}
 
     HWND range() const { return handleOf(program.frmShooting()); }
     range::RangeWindow &model() const { return *program.rangeModel(); }
