@@ -7,6 +7,7 @@ Usage: web_e2e.py SCENARIO --program SITE --pictures DIR --artifacts DIR [--faul
                   [--zip FILE]
 """
 
+import contextlib
 import json
 import os
 import sys
@@ -41,6 +42,18 @@ def centred(outer, inner):
 
 def check_same(before, after, what):
     check(ImageChops.difference(before, after).getbbox() is None, what)
+
+
+@contextlib.contextmanager
+def range_on_page(args, name, viewport=VIEWPORT, program=None, **session_args):
+    """A page of the site (or of the faulty one) with the range window opened by Start, and its
+    driver; the browser ends with the block."""
+    s = WebSession(args, program or args.program, name, viewport, **session_args)
+    try:
+        start_range(s)
+        yield s, Range(args, s, None, name)
+    finally:
+        s.close()
 
 
 # Scenarios ----------------------------------------------------------------------------------
@@ -81,10 +94,7 @@ def scenario_start(args):
 def scenario_series(args):
     """A whole series aimed with the mouse, every hole within a pixel of the arithmetic; the
     fifth load greys Laden and leaves the focus on the window, where keys press nothing; Neu."""
-    s = WebSession(args, args.program, "series", VIEWPORT)
-    try:
-        start_range(s)
-        r = Range(args, s, None, "series")
+    with range_on_page(args, "series") as (s, r):
         for front_shift, rear_shift in SERIES:
             r.load()
             shot = r.aim_and_fire(front_shift, rear_shift)
@@ -102,31 +112,21 @@ def scenario_series(args):
         r.wait_for("new-series", "Neu", lambda shot: r.pellet_problems(shot) + r.hole_problems(shot))
         wait_until("Laden enabled again", lambda: s.button("Laden").is_enabled())
         r.load()
-    finally:
-        s.close()
 
 
 def scenario_touch(args):
     """Both sights dragged with a finger; the hole lands as with the mouse."""
-    s = WebSession(args, args.program, "touch", VIEWPORT)
-    try:
-        start_range(s)
-        r = Range(args, s, None, "touch")
+    with range_on_page(args, "touch") as (s, r):
         s.drag = lambda start, end, via=(): s.touch_drag(start, end)
         r.load()
         r.aim_and_fire((1, 0), (0, 1))
         r.load()
         r.aim_and_fire((-1, 2), (1, -1))
-    finally:
-        s.close()
 
 
 def scenario_right_button(args):
     """The right button drags and fires like the left, and opens no context menu."""
-    s = WebSession(args, args.program, "right", VIEWPORT)
-    try:
-        start_range(s)
-        r = Range(args, s, None, "right")
+    with range_on_page(args, "right") as (s, r):
         s.js("window.menus = []; window.addEventListener('contextmenu',"
              " (e) => window.menus.push(e.defaultPrevented));")
         plain_drag = s.drag
@@ -135,18 +135,13 @@ def scenario_right_button(args):
         r.aim_and_fire((1, 1), (-1, 0))
         menus = s.js("return window.menus;")
         check(menus and all(menus), "context menus not held back: %s" % menus)
-    finally:
-        s.close()
 
 
 def scenario_outside(args):
     """The rear sight dragged off the window and released outside the canvas: the release still
     fires the shot, and the drag has ended."""
     viewport = (1400, 1000)
-    s = WebSession(args, args.program, "outside", viewport)
-    try:
-        start_range(s)
-        r = Range(args, s, None, "outside")
+    with range_on_page(args, "outside", viewport) as (s, r):
         r.load()
         # Both errors cancel: the front sight 260 px below the target, the rear sight 260 px
         # below the front sight; the hole lands in the middle.
@@ -167,8 +162,6 @@ def scenario_outside(args):
         # Ended: a move without a button moves nothing.
         s.move(r.point((300, 300)))
         check_same(shot, r.shot("moved-after"), "the drag went on after the release")
-    finally:
-        s.close()
 
 
 def scenario_ratio2(args):
@@ -306,10 +299,7 @@ def wav_peak(path):
 def scenario_sound(args):
     """Each release plays schuss.wav through Web Audio within milliseconds; an analyser on the
     way to the output sees the file's own peak."""
-    s = WebSession(args, args.program, "sound", VIEWPORT, prelude=SOUND_PROBE)
-    try:
-        start_range(s)
-        r = Range(args, s, None, "sound")
+    with range_on_page(args, "sound", prelude=SOUND_PROBE) as (s, r):
         for front_shift, rear_shift in SERIES[:2]:
             r.load()
             r.aim_and_fire(front_shift, rear_shift)
@@ -321,8 +311,6 @@ def scenario_sound(args):
             check(shot["delay"] < 30, "sound started %.1f ms after the release" % shot["delay"])
             check(abs(shot["peak"] - expected) < 0.03 * expected,
                   "analyser peak %.4f, the file's %.4f" % (shot["peak"], expected))
-    finally:
-        s.close()
 
 
 def scenario_offline(args):
@@ -358,10 +346,7 @@ def scenario_offline(args):
 def scenario_error_box(args):
     """A build whose shot meets a run-time error: the box shows its message, what the handler
     did before stays done, and once the box is closed the program's windows are gone."""
-    s = WebSession(args, args.faulty, "error", VIEWPORT)
-    try:
-        start_range(s)
-        r = Range(args, s, None, "error")
+    with range_on_page(args, "error", program=args.faulty) as (s, r):
         r.load()
         ring_start, rear_start = pixels(RING_START), pixels(REAR_START)
         grip = (ring_start[0] + 75, ring_start[1] + 75)
@@ -382,8 +367,6 @@ def scenario_error_box(args):
         s.click(ok)
         wait_until("the windows gone", lambda: s.form_box(1) is None and not s.js(
             "return document.getElementById('error-box').open;"))
-    finally:
-        s.close()
 
 
 def scenario_site(args):
