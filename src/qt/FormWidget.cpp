@@ -251,35 +251,26 @@ void FormWidget::paintEvent(QPaintEvent *event)
     }
 }
 
-// Press and release carry the button that changed, a move the buttons held. Each tells the form
-// which buttons are down, so that a hold whose release was lost ends before the event is routed.
+// Press and release carry the button that changed, a move the buttons held; each goes with the
+// buttons Qt reports down, so that the form ends a hold whose release was lost.
 void FormWidget::mousePressEvent(QMouseEvent *event)
 {
     const FormMouse m = formMouse(event->button(), *event, *this, pixelScale());
-    const std::int16_t before = formButtons(event->buttons() & ~event->button());
-    deliver([&] {
-        m_form.buttonsDown(before);
-        m_form.mouseDown(m.button, m.shift, m.x, m.y);
-    });
+    const std::int16_t down = formButtons(event->buttons());
+    deliver([&] { m_form.reportPress(m.button, down, m.shift, m.x, m.y); });
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent *event)
 {
     const FormMouse m = formMouse(event->buttons(), *event, *this, pixelScale());
-    deliver([&] {
-        m_form.buttonsDown(m.button);
-        m_form.mouseMove(m.button, m.shift, m.x, m.y);
-    });
+    deliver([&] { m_form.reportMove(m.button, m.shift, m.x, m.y); });
 }
 
 void FormWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     const FormMouse m = formMouse(event->button(), *event, *this, pixelScale());
-    const std::int16_t down = formButtons(event->buttons() | event->button());
-    deliver([&] {
-        m_form.buttonsDown(down);
-        m_form.mouseUp(m.button, m.shift, m.x, m.y);
-    });
+    const std::int16_t down = formButtons(event->buttons());
+    deliver([&] { m_form.reportRelease(m.button, down, m.shift, m.x, m.y); });
 }
 
 void FormWidget::closeEvent(QCloseEvent *event)

@@ -151,6 +151,26 @@ void Form::buttonsDown(std::int16_t buttons)
     }
 }
 
+void Form::reportPress(std::int16_t button, std::int16_t downNow, std::int16_t shift, float x,
+                       float y)
+{
+    buttonsDown(static_cast<std::int16_t>(downNow & ~button));
+    mouseDown(button, shift, x, y);
+}
+
+void Form::reportMove(std::int16_t downNow, std::int16_t shift, float x, float y)
+{
+    buttonsDown(downNow);
+    mouseMove(downNow, shift, x, y);
+}
+
+void Form::reportRelease(std::int16_t button, std::int16_t downNow, std::int16_t shift, float x,
+                         float y)
+{
+    buttonsDown(static_cast<std::int16_t>(downNow | button));
+    mouseUp(button, shift, x, y);
+}
+
 std::vector<PushButton *> Form::tabOrder() const
 {
     std::vector<PushButton *> order;

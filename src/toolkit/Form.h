@@ -89,6 +89,14 @@ public:
     // lost its release on the way (the window was hidden meanwhile): the hold ends as by
     // cancelHold().
     void buttonsDown(std::int16_t buttons);
+    // A press, move or release as a platform reports it: with the buttons it says are down once
+    // the event happened. Each first tells buttonsDown() what was down before the event (not yet
+    // the pressed button; still the released one), then routes the event.
+    void reportPress(std::int16_t button, std::int16_t downNow, std::int16_t shift, float x,
+                     float y);
+    void reportMove(std::int16_t downNow, std::int16_t shift, float x, float y);
+    void reportRelease(std::int16_t button, std::int16_t downNow, std::int16_t shift, float x,
+                       float y);
 
     // Keyboard focus: a button, or null for the window itself, where a key presses nothing.
     PushButton *focus() const { return m_focus; }

@@ -85,17 +85,13 @@ void MouseInput::onMouse(UINT message, WPARAM wParam, LPARAM lParam)
     const float y = m_scale.pointerTwips(GET_Y_LPARAM(lParam));
     const std::int16_t shift = shiftState(wParam);
     const std::int16_t button = buttonOf(message);
-    // Each message tells the form which buttons are down, so that a hold whose release was lost
-    // ends before the message is routed. A press's keys hold its own button, a release's no
-    // longer do.
+    // Each message goes with the buttons Windows reports down, so that the form ends a hold whose
+    // release was lost.
+    const std::int16_t down = heldButtons(wParam);
     if (message == WM_MOUSEMOVE) {
-        const std::int16_t buttons = heldButtons(wParam);
-        m_deliver([&] {
-            m_form.buttonsDown(buttons);
-            m_form.mouseMove(buttons, shift, x, y);
-        });
+        m_deliver([&] { m_form.reportMove(down, shift, x, y); });
         // No button is down: whatever capture is left is one whose release never came.
-        if (buttons == 0 && GetCapture() == m_window) {
+        if (down == 0 && GetCapture() == m_window) {
             ReleaseCapture();
         }
         return;
@@ -105,21 +101,13 @@ void MouseInput::onMouse(UINT message, WPARAM wParam, LPARAM lParam)
         if (GetCapture() != m_window) {
             SetCapture(m_window);
         }
-        const std::int16_t before = heldButtons(wParam) & ~button;
-        m_deliver([&] {
-            m_form.buttonsDown(before);
-            m_form.mouseDown(button, shift, x, y);
-        });
+        m_deliver([&] { m_form.reportPress(button, down, shift, x, y); });
         return;
     }
-    const std::int16_t down = heldButtons(wParam) | button;
-    m_deliver([&] {
-        m_form.buttonsDown(down);
-        m_form.mouseUp(button, shift, x, y);
-    });
+    m_deliver([&] { m_form.reportRelease(button, down, shift, x, y); });
     // Only now: releasing the capture cancels whatever hold is left, and this release has been
     // delivered.
-    if (heldButtons(wParam) == 0 && GetCapture() == m_window) {
+    if (down == 0 && GetCapture() == m_window) {
         ReleaseCapture();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,58 @@ TEST_F(RoutingForm, aHeldButtonThatThePlatformNoLongerReportsDownEndsTheHoldSile
     form.mouseUp(toolkit::LeftButton, 0, 150, 120);
     EXPECT_EQ(log, (std::vector<std::string>{"top down 250,250", "top down 250,250",
                                              "middle down 50,20", "middle up 50,20"}));
+}
+
+// Events as a platform reports them, with the buttons down once they happened: each case starts
+// from a left hold on the top element and sends one event at a point where only the middle one
+// lies.
+TEST_F(RoutingForm, reportedEventsEndAHoldWhoseReleaseWasLostBeforeTheyAreRouted)
+{
+    constexpr std::int16_t L = toolkit::LeftButton;
+    constexpr std::int16_t R = toolkit::RightButton;
+    struct Case
+    {
+        const char *what;
+        std::function<void(Form &)> event;
+        std::vector<std::string> logged;
+        bool stillHeld;
+    };
+    const Case cases[] = {
+        {"the held button moved on, still down",
+         [](Form &f) { f.reportMove(L, 0, 150, 120); },
+         {"top move -50,-80"},
+         true},
+        {"its release, nothing down after it",
+         [](Form &f) { f.reportRelease(L, 0, 0, 150, 120); },
+         {"top up -50,-80"},
+         false},
+        {"a second button pressed, the first still down",
+         [](Form &f) { f.reportPress(R, L | R, 0, 150, 120); },
+         {"top down -50,-80"},
+         true},
+        {"a move with nothing down",
+         [](Form &f) { f.reportMove(0, 0, 150, 120); },
+         {"middle move 50,20"},
+         false},
+        {"the held button pressed again",
+         [](Form &f) { f.reportPress(L, L, 0, 150, 120); },
+         {"middle down 50,20"},
+         true},
+        {"another button released, the held one not down",
+         [](Form &f) { f.reportRelease(R, 0, 0, 150, 120); },
+         {},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        form.cancelHold();
+        form.reportPress(L, L, 0, 450, 450);
+        ASSERT_EQ(form.mouseHolder(), top);
+        log.clear();
+        c.event(form);
+        EXPECT_EQ(log, c.logged);
+        EXPECT_EQ(form.holdsMouse(), c.stillHeld);
+    }
 }
 
 TEST_F(RoutingForm, releasesOfButtonsNeverPressedReachNobody)
