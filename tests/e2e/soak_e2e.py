@@ -359,7 +359,13 @@ class Soak:
         self.click(GROUND)
         self.click_button(LADEN)
         self.flush()
-        wait_until("Laden after %s" % case, lambda: self.pellets_shown(self.shot()) == before - 1)
+        try:
+            wait_until("Laden after %s" % case,
+                       lambda: self.pellets_shown(self.shot()) == before - 1)
+        except AssertionError:
+            # What the window showed instead, for whoever looks into it.
+            self.shot().save(self.artifact("no-load-after-" + case.replace(" ", "-")))
+            raise
         shot = self.shot()
         holes = find_holes(shot, self.hole)
         if holes != holes_before:
