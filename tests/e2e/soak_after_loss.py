@@ -71,7 +71,10 @@ class LostHoldChecks:
         return shot
 
     def holes(self, shot):
-        return hole_centres(shot, self.hole)
+        """Centres of the holes shown; looked for once for each screenshot."""
+        if getattr(self, "holes_seen", (None,))[0] is not shot:
+            self.holes_seen = (shot, hole_centres(shot, self.hole))
+        return self.holes_seen[1]
 
     def later_press_fires(self, case, corner, front):
         """A press on the rear sight at corner (top-left) takes it afresh, the sight follows the

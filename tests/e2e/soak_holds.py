@@ -1,6 +1,6 @@
 """Holds broken off the ways users meet: a sight held and dragged, then a key on the focused
-button, another program's window or keyboard grab, or the window maximised, takes the mouse
-away from it; the button comes up, and the bare pointer passes over the sight where the loss
+button, another program's window or keyboard grab, or the window maximised or minimised, takes
+the mouse away from it; the button comes up, and the bare pointer passes over the sight where the loss
 left it. After each, the checks of soak_after_loss. Also a title-bar double-click that maximises
 the window under the pointer, and a press on the greyed Laden over the rear sight."""
 
@@ -8,7 +8,7 @@ import subprocess
 import time
 
 from PIL import ImageChops
-from Xlib import X, display
+from Xlib import X, display, protocol
 
 from range_driver import RANGE_SIZE
 from soak_input import (AIMED_RING, AIMED_RING_BOX, LADEN, NEU, REAR_GRIP, REAR_START, RING_GRIP,
@@ -100,18 +100,61 @@ class Maximised:
         pass
 
 
-# The name of each way, the sight held, how the hold is broken off, and whether it needs a
-# window manager (a window that takes the focus as it appears, a window that can be maximised).
+class Minimised:
+    """The window minimised while the sight is held, as by a window manager's key, and restored
+    from the task bar once the button is up."""
+
+    at_release = True
+
+    def __init__(self, soak):
+        self.soak = soak
+
+    def take(self):
+        soak = self.soak
+        iconic = 3
+        event = protocol.event.ClientMessage(window=soak.window,
+                                             client_type=soak.s.atom("WM_CHANGE_STATE"),
+                                             data=(32, [iconic, 0, 0, 0, 0]))
+        soak.s.root.send_event(event,
+                               event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        soak.d.sync()
+        wait_until("the window to be minimised", lambda: not soak.s.shown(soak.window))
+
+    def give_back(self):
+        soak = self.soak
+        soak.window.map()
+        soak.d.sync()
+        screen = soak.d.screen()
+
+        def restored():
+            if not soak.s.shown(soak.window):
+                return None
+            x, y, width, height = geometry = soak.s.geometry(soak.window)
+            on_screen = (x >= 0 and y >= 0 and x + width <= screen.width_in_pixels and
+                         y + height <= screen.height_in_pixels)
+            return geometry if on_screen and (width, height) == RANGE_SIZE else None
+        soak.client = wait_until("the window to be restored", restored)
+
+
+EVERYWHERE = ("bare", "openbox", "wine-openbox")
+MANAGED = ("openbox", "wine-openbox")
+# The name of each way, the sight held, how the hold is broken off, and the setups it is tried
+# in: a window that takes the focus as it appears, or one that can be maximised or minimised,
+# needs a window manager. Wine places a window restored from outside where it likes, a while
+# after it is shown: minimising is tried on Linux.
 WAYS = (
-    ("Space on Laden, rear sight held", "rear", lambda s: Keys(s, ["space"], ["space"]), False),
-    ("Space on Laden, front sight held", "front", lambda s: Keys(s, ["space"], ["space"]), False),
-    ("Return on Laden, rear sight held", "rear", lambda s: Keys(s, ["Return"]), False),
+    ("Space on Laden, rear sight held", "rear", lambda s: Keys(s, ["space"], ["space"]),
+     EVERYWHERE),
+    ("Space on Laden, front sight held", "front", lambda s: Keys(s, ["space"], ["space"]),
+     EVERYWHERE),
+    ("Return on Laden, rear sight held", "rear", lambda s: Keys(s, ["Return"]), EVERYWHERE),
     ("Tab and Space on Neu, rear sight held", "rear",
-     lambda s: Keys(s, ["Tab", "space"], ["space"]), False),
-    ("keyboard grabbed, rear sight held", "rear", KeyboardGrab, False),
-    ("another window, rear sight held", "rear", OtherWindow, True),
-    ("another window, front sight held", "front", OtherWindow, True),
-    ("maximised, rear sight held", "rear", Maximised, True),
+     lambda s: Keys(s, ["Tab", "space"], ["space"]), EVERYWHERE),
+    ("keyboard grabbed, rear sight held", "rear", KeyboardGrab, EVERYWHERE),
+    ("another window, rear sight held", "rear", OtherWindow, MANAGED),
+    ("another window, front sight held", "front", OtherWindow, MANAGED),
+    ("maximised, rear sight held", "rear", Maximised, MANAGED),
+    ("minimised, rear sight held", "rear", Minimised, ("openbox",)),
 )
 
 
@@ -173,10 +216,12 @@ class BrokenHolds:
         self.move(plus(grip, DRAG))
         self.flush()
         way.take()
+        self.screen_changed()
         self.move(plus(grip, AWAY))
         self.release(1)
         if way.at_release:
             way.give_back()
+            self.screen_changed()
         self.flush()
         shot = self.settled_shot()
         front = AIMED_RING if rear else None
@@ -189,6 +234,7 @@ class BrokenHolds:
             self.bare_pass(name, left, front)
         if not way.at_release:
             way.give_back()
+            self.screen_changed()
         self.ground_fires_nothing(name)
         corner = self.aim_again()
         still = self.bare_pass(name + ", aimed again", corner, AIMED_RING)
@@ -227,6 +273,7 @@ class BrokenHolds:
             geometry = self.s.geometry(self.window)
             return geometry if tuple(geometry[2:]) != RANGE_SIZE else None
         self.client = wait_until("the double-click to maximise the window", maximised)
+        self.screen_changed()
         self.ground_fires_nothing(case)
         if self.bare_pass(case, REAR_START, AIMED_RING):
             self.later_press_fires(case, REAR_START, AIMED_RING)
@@ -271,7 +318,7 @@ class BrokenHolds:
         """The next of the ways a hold is broken off."""
         managed = self.args.wm or self.args.wine_build
         cases = [(lambda w=w: self.break_off(w[0], w[1], w[2](self)))
-                 for w in WAYS if managed or not w[3]]
+                 for w in WAYS if self.setup in w[3]]
         cases.append(self.greyed_laden_over_rear_sight)
         if managed:
             cases.append(self.title_bar_double_click)

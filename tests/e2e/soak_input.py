@@ -55,6 +55,7 @@ class SoakInput:
         self.held = []  # mouse buttons held, in the order pressed
         self.maximised = False
         self.sent = 0
+        self.settled = None  # the events sent at the last settled screenshot, and the shot
         self.started = time.monotonic()
 
     def move(self, point):
@@ -158,7 +159,10 @@ class SoakInput:
 
     def settled_shot(self):
         """A screenshot once the window has stopped changing: every event sent so far has been
-        handled and drawn."""
+        handled and drawn. The last one serves again while nothing has been sent since and
+        nothing else has changed the screen (screen_changed)."""
+        if self.settled and self.settled[0] == self.sent:
+            return self.settled[1]
         last = [None]
 
         def unchanged():
@@ -168,7 +172,13 @@ class SoakInput:
             if not same:
                 time.sleep(0.1)
             return shot if same else None
-        return wait_until("the window to settle", unchanged)
+        shot = wait_until("the window to settle", unchanged)
+        self.settled = (self.sent, shot)
+        return shot
+
+    def screen_changed(self):
+        """Something other than the input sent may have changed the screen."""
+        self.settled = None
 
     def artifact(self, name):
         os.makedirs(self.args.artifacts, exist_ok=True)
