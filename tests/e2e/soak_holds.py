@@ -111,6 +111,7 @@ class Minimised:
 
     def take(self):
         soak = self.soak
+        self.was = soak.s.geometry(soak.window)
         iconic = 3
         event = protocol.event.ClientMessage(window=soak.window,
                                              client_type=soak.s.atom("WM_CHANGE_STATE"),
@@ -124,15 +125,11 @@ class Minimised:
         soak = self.soak
         soak.window.map()
         soak.d.sync()
-        screen = soak.d.screen()
 
+        # Where it was: the window manager puts it back there, a moment after showing it.
         def restored():
-            if not soak.s.shown(soak.window):
-                return None
-            x, y, width, height = geometry = soak.s.geometry(soak.window)
-            on_screen = (x >= 0 and y >= 0 and x + width <= screen.width_in_pixels and
-                         y + height <= screen.height_in_pixels)
-            return geometry if on_screen and (width, height) == RANGE_SIZE else None
+            shown = soak.s.shown(soak.window) and soak.s.geometry(soak.window)
+            return shown if shown == self.was else None
         soak.client = wait_until("the window to be restored", restored)
 
 
