@@ -138,13 +138,14 @@ MANAGED = ("openbox", "wine-openbox")
 # The name of each way, the sight held, how the hold is broken off, and the setups it is tried
 # in: a window that takes the focus as it appears, or one that can be maximised or minimised,
 # needs a window manager. Wine places a window restored from outside where it likes, a while
-# after it is shown: minimising is tried on Linux.
+# after it is shown: minimising is tried on Linux. Return on Laden is no way to break a hold: the
+# load hides the held sight and the mouse stays with the window, so the hidden sight hears
+# nothing of its release and keeps its drag until its next one, as a hidden control does.
 WAYS = (
     ("Space on Laden, rear sight held", "rear", lambda s: Keys(s, ["space"], ["space"]),
      EVERYWHERE),
     ("Space on Laden, front sight held", "front", lambda s: Keys(s, ["space"], ["space"]),
      EVERYWHERE),
-    ("Return on Laden, rear sight held", "rear", lambda s: Keys(s, ["Return"]), EVERYWHERE),
     ("Tab and Space on Neu, rear sight held", "rear",
      lambda s: Keys(s, ["Tab", "space"], ["space"]), EVERYWHERE),
     ("keyboard grabbed, rear sight held", "rear", KeyboardGrab, EVERYWHERE),
