@@ -6,7 +6,7 @@ from PIL import ImageChops
 
 from range_driver import TWIPS, hit, hole_centres
 from soak_input import GROUND, LADEN, REAR_GRIP, REAR_START, plus, sight_box
-from xsession import check, shows_picture, wait_until
+from xsession import check, wait_until
 
 # Where the rear sight is taken, from its top-left corner: outside the front sight's square.
 REAR_HANDLE = (REAR_GRIP[0] - REAR_START[0], REAR_GRIP[1] - REAR_START[1])
@@ -20,10 +20,27 @@ class LostHoldChecks:
     """Needs SoakInput and Storm, self.pictures (by name), self.hole, and self.passes and
     self.moved, the bare passes made and those that changed something."""
 
-    def sight_at(self, shot, name, corners, covered=None):
-        """The first of the corners where the sight's picture shows; None if it shows at none."""
+    def shows_sight(self, shot, name, corner, covered=()):
+        """The sight's picture shows with its top-left corner at corner, but for what lies on
+        top of it: the boxes covered and the holes shown."""
+        picture = self.pictures[name]
+        half = self.hole.width / 2
+        boxes = list(covered) + [(x - half, y - half, x + half, y + half)
+                                 for x, y in self.holes(shot)]
+        pixels, screen = picture.load(), shot.load()
+        for y in range(picture.height):
+            for x in range(picture.width):
+                r, g, b, a = pixels[x, y]
+                point = (corner[0] + x, corner[1] + y)
+                if a and screen[point] != (r, g, b) and not any(inside(box, point)
+                                                                for box in boxes):
+                    return False
+        return True
+
+    def sight_at(self, shot, name, corners, covered=()):
+        """The first of the corners where the sight shows; None if it shows at none."""
         for corner in corners:
-            if shows_picture(shot, self.pictures[name], *corner, covered=covered):
+            if self.shows_sight(shot, name, corner, covered):
                 return corner
         return None
 
@@ -102,8 +119,7 @@ class LostHoldChecks:
                     <= 1]
             others = [h for h in holes if h not in near]
             problems[:] = []
-            if not shows_picture(shot, self.pictures["rear_sight"], *rear,
-                                 covered=sight_box(front)):
+            if not self.shows_sight(shot, "rear_sight", rear, [sight_box(front)]):
                 problems.append("the rear sight not at %s" % (rear,))
             if len(near) != 1:
                 problems.append("holes at %s, none at %.2f,%.2f" % (holes, *expected))

@@ -193,7 +193,7 @@ class BrokenHolds:
         if shows_picture(shot, self.pictures["ring_front_sight"], *AIMED_RING):
             rear = self.sight_at(shot, "rear_sight", [plus(REAR_START, way) for way in
                                                       ((0, 0), DRAG, AWAY)],
-                                 covered=AIMED_RING_BOX)
+                                 covered=[AIMED_RING_BOX])
             if rear:
                 return rear
         self.click_button(LADEN)
@@ -225,7 +225,7 @@ class BrokenHolds:
         front = AIMED_RING if rear else None
         left = self.sight_at(shot, "rear_sight" if rear else "ring_front_sight",
                              [plus(start, w) for w in (DRAG, (0, 0), AWAY)],
-                             covered=sight_box(front) if front else None)
+                             covered=[sight_box(front)] if front else [])
         if rear and self.holes(shot):
             self.outlasted[name] = self.outlasted.get(name, 0) + 1
         if left:
