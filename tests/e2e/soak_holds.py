@@ -171,13 +171,24 @@ class BrokenHolds:
         wait_until("the rear sight after the front sight's release", lambda: shows_picture(
             self.shot(), self.rear_sight, *REAR_START, covered=AIMED_RING_BOX))
 
-    def fresh_aim(self, aimed=True):
-        """A new series, one pellet loaded and, if aimed, the front sight placed; Laden has the
-        focus."""
+    def end_drags_left_over(self):
+        """A sight held while a load hid it never hears its release and keeps its drag until its
+        next one, as a hidden control does; the storm's keys do that now and then. A click on
+        each sight ends them: a sight with a drag left over follows the pointer, which then lies
+        on it, and the rear sight's release fires. A new series follows."""
         self.release_all()
         if self.maximised:
             self.set_maximised(False)
         self.click_button(NEU)
+        self.click_button(LADEN)
+        self.click(RING_GRIP)
+        self.click(REAR_GRIP)
+        self.click_button(NEU)
+
+    def fresh_aim(self, aimed=True):
+        """A new series, one pellet loaded and, if aimed, the front sight placed; Laden has the
+        focus."""
+        self.end_drags_left_over()
         self.click_button(LADEN)
         if aimed:
             self.drag_front_sight()
@@ -281,10 +292,7 @@ class BrokenHolds:
     def greyed_laden_over_rear_sight(self):
         """After the fifth load the rear sight is dragged under the greyed Laden and fired; a
         press on Laden and a drag from there then take no sight."""
-        self.release_all()
-        if self.maximised:
-            self.set_maximised(False)
-        self.click_button(NEU)
+        self.end_drags_left_over()
         for _ in range(5):
             self.click_button(LADEN)
         self.drag_front_sight()
