@@ -278,9 +278,10 @@ class BrokenHolds:
         self.s.xdotool("click", "--repeat", 2, "--delay", 80, 1)
         self.maximised = True
 
+        # Where a maximised window lies: Wine may show it elsewhere a moment before.
         def maximised():
             geometry = self.s.geometry(self.window)
-            return geometry if tuple(geometry[2:]) != RANGE_SIZE else None
+            return geometry if geometry == self.maximised_client else None
         self.client = wait_until("the double-click to maximise the window", maximised)
         self.screen_changed()
         self.ground_fires_nothing(case)
