@@ -474,6 +474,59 @@ TEST_F(SightDrag, aHeldRearSightHiddenByLoadOrNewStaysFlaggedUntilItsNextRelease
     }
 }
 
+// The platform takes the mouse away mid-drag (another window grabs it, or the release is lost on
+// the way): the drag ends where the sight is. The bare pointer passing over the sight afterwards
+// moves nothing, fires nothing, shows nothing; the next press takes the sight afresh.
+TEST_F(SightDrag, aHoldLostMidDragEndsTheDragAndTheNextPressTakesTheSightAfresh)
+{
+    const std::vector<std::pair<const char *, std::function<void(toolkit::Form &)>>> losses = {
+        {"the platform cancels the hold", [](toolkit::Form &f) { f.cancelHold(); }},
+        {"the release was lost on the way", [](toolkit::Form &f) { f.reportMove(0, 0, 100, 100); }},
+    };
+    for (const auto &[how, lose] : losses) {
+        SCOPED_TRACE(how);
+        startNewSeries();
+        sound.played.clear();
+
+        // The front sight: its drag ends, and no rear sight appears.
+        load();
+        pressAt(6300, 4700); // grab point 60, 20
+        moveTo(5300, 3700);
+        lose(window.form());
+        EXPECT_EQ(phase(), kRingFree);
+        releaseAt(5300, 3700);
+        moveTo(5400, 3800, 0);
+        EXPECT_EQ(window.ringkorn.Left(), 5240);
+        EXPECT_EQ(window.ringkorn.Top(), 3680);
+        EXPECT_EQ(phase(), kRingFree);
+        pressAt(5400, 3800); // grab point 160, 120
+        moveTo(5500, 3900);
+        EXPECT_EQ(window.ringkorn.Left(), 5340);
+        EXPECT_EQ(window.ringkorn.Top(), 3780);
+        releaseAt(5500, 3900);
+        EXPECT_EQ(phase(), kRearFree);
+
+        // The rear sight: no shot, until a press and release of its own.
+        pressAt(3000, 2500); // grab point 120, 100
+        moveTo(3100, 2600);
+        lose(window.form());
+        EXPECT_EQ(phase(), kRearFree);
+        releaseAt(3100, 2600);
+        moveTo(3200, 2700, 0);
+        moveTo(3300, 2800, toolkit::RightButton);
+        EXPECT_EQ(window.diopter.Left(), 2980);
+        EXPECT_EQ(window.diopter.Top(), 2500);
+        EXPECT_TRUE(sound.played.empty());
+        EXPECT_FALSE(hole(0).Visible());
+        pressAt(3300, 2800); // grab point 320, 300
+        moveTo(3310, 2800);
+        EXPECT_EQ(window.diopter.Left(), 2990);
+        releaseAt(3310, 2800);
+        EXPECT_EQ(sound.played.size(), 1u);
+        EXPECT_TRUE(hole(0).Visible());
+    }
+}
+
 TEST_F(SightDrag, aGrabPointBeyondThirtyTwoBitsFailsAfterTheFlagIsSet)
 {
     load();
