@@ -93,7 +93,7 @@ def scenario_series(args):
         check(len(set(r.hits)) == 5, "two hits in one place: %s" % (r.hits,))
         check(s.enabled("Laden") is False, "Laden not disabled after the fifth load")
         check(s.focused() == "", "the focus stayed on a button: %r" % s.focused())
-        shot.save(os.path.join(args.artifacts, "web-range-after-series.png"))
+        shot.save(os.path.join(args.artifacts, "web-%s-range-after-series.png" % s.engine))
         for key in ("space", "Return"):
             s.key(key)
         check_same(shot, r.shot("after-keys"), "a key changed the series after the fifth load")
@@ -194,7 +194,7 @@ def scenario_ratio2(args):
                     any(abs(c[0] - x / TWIPS) <= 1 and abs(c[1] - y / TWIPS) <= 1 for c in found)
                     for x, y in hits)
             wait_until("holes at %s" % (hits,), landed)
-        shot("series").save(os.path.join(args.artifacts, "web-range-ratio2.png"))
+        shot("series").save(os.path.join(args.artifacts, "web-%s-range-ratio2.png" % s.engine))
     finally:
         s.close()
 
@@ -253,7 +253,8 @@ def scenario_small(args):
         expected = (14025 * scale / TWIPS, 4215 * scale / TWIPS)
         check(abs(middle[0] - expected[0]) <= 1 and abs(middle[1] - expected[1]) <= 1,
               "hole drawn around %s, the target's centre is at %s" % (middle, expected))
-        s.screenshot("scaled-range").save(os.path.join(args.artifacts, "web-range-small.png"))
+        s.screenshot("scaled-range").save(
+            os.path.join(args.artifacts, "web-%s-range-small.png" % s.engine))
     finally:
         s.close()
 
