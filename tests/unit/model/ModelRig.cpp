@@ -55,7 +55,8 @@ bool isMouseAct(Act act)
 } // namespace
 
 ModelRig::ModelRig(double scale)
-    : m_scale(scale), m_window(m_sound, "/opt/mirator"),
+    : m_halfTwips(scale == kHalfTwipPointer), m_scale(m_halfTwips ? 1.0 : scale),
+      m_window(m_sound, "/opt/mirator"),
       m_gate([this](const std::string &text) { m_errors.push_back(text); })
 {
     m_window.form().focusFirst();
@@ -93,6 +94,18 @@ ModelRig::Pointer ModelRig::pointerFor(const WindowEvent &event) const
         box = {2 * 120, 2 * 7800, 2 * 1215, 2 * 495, true};
         break;
     }
+    Pointer p{};
+    if (m_halfTwips) {
+        const auto at = [](std::int64_t start, std::int64_t extent, int percent) {
+            const double across = static_cast<double>(extent) * (percent / 100.0);
+            return start + static_cast<std::int64_t>(std::floor(across));
+        };
+        p.halfX = at(box.left, box.width, event.x);
+        p.halfY = at(box.top, box.height, event.y);
+        p.x = static_cast<float>(p.halfX) / 2;
+        p.y = static_cast<float>(p.halfY) / 2;
+        return p;
+    }
     // The element as it is drawn, in device pixels; the pointer on one of them.
     const auto devicePixel = [this](std::int64_t start, std::int64_t extent, int percent) {
         const toolkit::PixelSpan span =
@@ -100,7 +113,6 @@ ModelRig::Pointer ModelRig::pointerFor(const WindowEvent &event) const
         const double across = (span.last - span.first) * (percent / 100.0);
         return span.first + static_cast<int>(std::floor(across));
     };
-    Pointer p{};
     p.x = m_scale.pointerTwips(devicePixel(box.left, box.width, event.x));
     p.y = m_scale.pointerTwips(devicePixel(box.top, box.height, event.y));
     p.halfX = std::llround(2.0 * p.x);
@@ -242,6 +254,10 @@ void ModelRig::count(const WindowEvent &event, const ExpectedRange &before, cons
     }
     if (!before.ladenEnabled && (event.act == Act::ClickLaden)) {
         ++m_reached.greyedClicks;
+    }
+    if ((now.leftoverRing && !before.leftoverRing) ||
+        (now.leftoverDiopter && !before.leftoverDiopter)) {
+        ++m_reached.flagsLeftSet;
     }
 }
 
@@ -423,6 +439,7 @@ std::string runSequence(const EventSequence &sequence, Reached *reached)
         reached->bareMovesOverLostSight += r.bareMovesOverLostSight;
         reached->fifthLoads += r.fifthLoads;
         reached->greyedClicks += r.greyedClicks;
+        reached->flagsLeftSet += r.flagsLeftSet;
     }
     if (broken.empty()) {
         return {};

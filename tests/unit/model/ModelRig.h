@@ -25,6 +25,8 @@ struct Reached
     long bareMovesOverLostSight = 0;
     long fifthLoads = 0;
     long greyedClicks = 0;
+    // Drag flags left set by a release that reached nobody, the held sight hidden by a key.
+    long flagsLeftSet = 0;
 };
 
 // The real range window, its form and buttons, the one event gate and the pixel grid, driven as a
@@ -71,6 +73,7 @@ private:
     std::string invariants(const WindowEvent &event, const Pointer &p, const ExpectedRange &before,
                            const Scene &seen, bool lostHold);
 
+    bool m_halfTwips;
     toolkit::PixelScale m_scale;
     testsupport::RecordingSoundPlayer m_sound;
     range::RangeWindow m_window;

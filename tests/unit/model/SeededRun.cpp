@@ -1,5 +1,6 @@
 #include "SeededRun.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace modeltest {
@@ -17,15 +18,19 @@ EventSequence seededSequence(std::uint32_t seed, int length)
 
 EventSequence shrink(EventSequence failing)
 {
-    for (std::size_t chunk = failing.events.size() / 2; chunk >= 1; chunk /= 2) {
-        for (std::size_t at = 0; at + chunk <= failing.events.size();) {
-            EventSequence shorter = failing;
-            shorter.events.erase(shorter.events.begin() + static_cast<long>(at),
-                                 shorter.events.begin() + static_cast<long>(at + chunk));
-            if (!runSequence(shorter).empty()) {
-                failing = std::move(shorter);
-            } else {
-                at += chunk;
+    // Until no single event can go: a removal may let an earlier one go too.
+    for (std::size_t before = failing.events.size() + 1; failing.events.size() < before;) {
+        before = failing.events.size();
+        for (std::size_t chunk = std::max<std::size_t>(before / 2, 1); chunk >= 1; chunk /= 2) {
+            for (std::size_t at = 0; at + chunk <= failing.events.size();) {
+                EventSequence shorter = failing;
+                const auto from = shorter.events.begin() + static_cast<long>(at);
+                shorter.events.erase(from, from + static_cast<long>(chunk));
+                if (!runSequence(shorter).empty()) {
+                    failing = std::move(shorter);
+                } else {
+                    at += chunk;
+                }
             }
         }
     }

@@ -68,8 +68,11 @@ struct EventSequence
     std::vector<WindowEvent> events;
 };
 
-// The display scales a run may take.
-inline constexpr double kScales[] = {1.0, 1.25, 1.5, 1.75, 2.0};
+// The display scales a run may take. Scale 0 puts the pointer on any half twip instead of on the
+// pixel grid: no platform reports that, but it lets sights lie on fractions of a twip, where every
+// rounding to whole twips meets its ties.
+inline constexpr double kHalfTwipPointer = 0.0;
+inline constexpr double kScales[] = {kHalfTwipPointer, 1.0, 1.25, 1.5, 1.75, 2.0};
 
 // A source of choices: a seeded generator, a property-testing library's shrinkable draws, or a
 // fuzzer's bytes. Gives a number from low to high, both included.

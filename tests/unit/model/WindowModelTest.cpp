@@ -81,12 +81,14 @@ TEST(WindowModel, seededSequencesOfPlatformEventsKeepWhatMustAlwaysHold)
               << reached.sightHoldsLost << " holds on a sight lost, "
               << reached.bareMovesOverLostSight << " bare moves over such a sight, "
               << reached.fifthLoads << " fifth loads, " << reached.greyedClicks
-              << " clicks on a greyed Laden\n";
+              << " clicks on a greyed Laden, " << reached.flagsLeftSet
+              << " drag flags left set by a key that hid the held sight\n";
     // The runs must reach what the checks are about.
     EXPECT_GT(reached.shots, 0);
     EXPECT_GT(reached.bareMovesOverLostSight, 0);
     EXPECT_GT(reached.fifthLoads, 0);
     EXPECT_GT(reached.greyedClicks, 0);
+    EXPECT_GT(reached.flagsLeftSet, 0);
 }
 
 namespace {

@@ -488,40 +488,37 @@ TEST_F(SightDrag, aHoldLostMidDragEndsTheDragAndTheNextPressTakesTheSightAfresh)
         startNewSeries();
         sound.played.clear();
 
+        const auto corner = [](const toolkit::PictureElement &sight) {
+            return std::pair(sight.Left(), sight.Top());
+        };
+        // Takes a sight, drags it, loses the hold there, lets go, and passes over the sight with
+        // no button held, then with one the form never saw pressed.
+        const auto breakOff = [&](float fromX, float fromY, float toX, float toY) {
+            pressAt(fromX, fromY);
+            moveTo(toX, toY);
+            lose(window.form());
+            releaseAt(toX, toY);
+            moveTo(toX + 100, toY + 100, 0);
+            moveTo(toX + 200, toY + 200, toolkit::RightButton);
+        };
+
         // The front sight: its drag ends, and no rear sight appears.
         load();
-        pressAt(6300, 4700); // grab point 60, 20
-        moveTo(5300, 3700);
-        lose(window.form());
+        breakOff(6300, 4700, 5300, 3700); // grab point 60, 20
+        EXPECT_EQ(corner(window.ringkorn), std::pair(5240.f, 3680.f));
         EXPECT_EQ(phase(), kRingFree);
-        releaseAt(5300, 3700);
-        moveTo(5400, 3800, 0);
-        EXPECT_EQ(window.ringkorn.Left(), 5240);
-        EXPECT_EQ(window.ringkorn.Top(), 3680);
-        EXPECT_EQ(phase(), kRingFree);
-        pressAt(5400, 3800); // grab point 160, 120
-        moveTo(5500, 3900);
-        EXPECT_EQ(window.ringkorn.Left(), 5340);
-        EXPECT_EQ(window.ringkorn.Top(), 3780);
-        releaseAt(5500, 3900);
+        dragFromTo(5400, 3800, 5500, 3900); // grab point 160, 120
+        EXPECT_EQ(corner(window.ringkorn), std::pair(5340.f, 3780.f));
         EXPECT_EQ(phase(), kRearFree);
 
         // The rear sight: no shot, until a press and release of its own.
-        pressAt(3000, 2500); // grab point 120, 100
-        moveTo(3100, 2600);
-        lose(window.form());
+        breakOff(3000, 2500, 3100, 2600); // grab point 120, 100
+        EXPECT_EQ(corner(window.diopter), std::pair(2980.f, 2500.f));
         EXPECT_EQ(phase(), kRearFree);
-        releaseAt(3100, 2600);
-        moveTo(3200, 2700, 0);
-        moveTo(3300, 2800, toolkit::RightButton);
-        EXPECT_EQ(window.diopter.Left(), 2980);
-        EXPECT_EQ(window.diopter.Top(), 2500);
         EXPECT_TRUE(sound.played.empty());
         EXPECT_FALSE(hole(0).Visible());
-        pressAt(3300, 2800); // grab point 320, 300
-        moveTo(3310, 2800);
-        EXPECT_EQ(window.diopter.Left(), 2990);
-        releaseAt(3310, 2800);
+        dragFromTo(3300, 2800, 3310, 2800); // grab point 320, 300
+        EXPECT_EQ(corner(window.diopter), std::pair(2990.f, 2500.f));
         EXPECT_EQ(sound.played.size(), 1u);
         EXPECT_TRUE(hole(0).Visible());
     }
