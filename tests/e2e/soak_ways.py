@@ -9,7 +9,7 @@ from Xlib import X, display, protocol
 
 from xsession import wait_until
 
-GRAB = 0.5  # seconds another program keeps the keyboard: long enough to be noticed as lost
+GRAB = 0.5  # seconds another program keeps the keyboard or the focus before the button comes up
 
 
 class OtherWindow:
@@ -31,6 +31,8 @@ class OtherWindow:
         self.window.map()
         soak.d.sync()
         wait_until("the other window to take the focus", lambda: soak.s.has_focus(self.window))
+        # A hand lets go a moment later, once the window it was in has seen itself put behind.
+        time.sleep(GRAB)
 
     def give_back(self):
         self.window.destroy()
