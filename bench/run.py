@@ -747,6 +747,9 @@ def main():
     interaction()
     sound_memory()
     sound_onset()
+    # Imported here: it takes its helpers from this file.
+    from sound_restart_onset import sound_onset_after_restart
+    sound_onset_after_restart()
     windows_figures()
     stripped_size()
 
