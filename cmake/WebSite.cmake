@@ -7,14 +7,16 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Cached, so that a test's site of its own finds them too.
 set(MIRATOR_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/web/site CACHE INTERNAL "The page's files")
 # Every file of a site, the service worker last; it keeps all the others.
-set(MIRATOR_WEB_SITE_FILES index.html page.css page.js manifest.webmanifest icon.svg icon-192.png
-    icon-512.png schuss.wav mirator.js mirator.wasm CACHE INTERNAL "Every file of a site")
+set(MIRATOR_WEB_PAGE_FILES index.html page.css page.js drawing.js pointer.js keys.js sound.js
+    manifest.webmanifest CACHE INTERNAL "The page's own files")
+set(MIRATOR_WEB_SITE_FILES ${MIRATOR_WEB_PAGE_FILES} icon.svg icon-192.png icon-512.png schuss.wav
+    mirator.js mirator.wasm CACHE INTERNAL "Every file of a site")
 
 # Puts target (whose main starts the program) into the folder site with everything the page needs.
 function(mirator_add_web_site target site)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME mirator RUNTIME_OUTPUT_DIRECTORY ${site})
   set(outputs)
-  foreach(file index.html page.css page.js manifest.webmanifest)
+  foreach(file IN LISTS MIRATOR_WEB_PAGE_FILES)
     add_custom_command(OUTPUT ${site}/${file}
       COMMAND ${CMAKE_COMMAND} -E copy ${MIRATOR_WEB_PAGE_DIR}/${file} ${site}/${file}
       DEPENDS ${MIRATOR_WEB_PAGE_DIR}/${file}
@@ -28,11 +30,14 @@ function(mirator_add_web_site target site)
     DEPENDS ${svg}
     VERBATIM)
   list(APPEND outputs ${site}/icon.svg)
+  # The icons with a palette: a fifth of the bytes of full colour, and they look the same.
+  set(icon_palette ${PROJECT_SOURCE_DIR}/tools/web/palette_icon.py)
   foreach(size 192 512)
     add_custom_command(OUTPUT ${site}/icon-${size}.png
       COMMAND ${MIRATOR_RSVG_CONVERT} --width ${size} --height ${size}
               --output ${site}/icon-${size}.png ${svg}
-      DEPENDS ${svg}
+      COMMAND /usr/bin/python3 ${icon_palette} ${site}/icon-${size}.png
+      DEPENDS ${svg} ${icon_palette}
       VERBATIM)
     list(APPEND outputs ${site}/icon-${size}.png)
   endforeach()

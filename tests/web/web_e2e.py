@@ -8,6 +8,7 @@ Usage: web_e2e.py SCENARIO --program SITE --pictures DIR --artifacts DIR [--faul
 """
 
 import contextlib
+import gzip
 import json
 import os
 import sys
@@ -28,9 +29,22 @@ from xsession import check, picture, run_scenario, shows_picture, wait_until  # 
 
 VIEWPORT = (1400, 800)
 NEU_POINT = (8 + 40, 520 + 16)  # middle of Neu, in the range window
-SITE_FILES = {"index.html", "page.css", "page.js", "manifest.webmanifest", "icon.svg",
-              "icon-192.png", "icon-512.png", "schuss.wav", "mirator.js", "mirator.wasm",
-              "sw.js"}
+# The page's own files, and with them every file of the site.
+PAGE_FILES = {"index.html", "page.css", "page.js", "drawing.js", "pointer.js", "keys.js",
+              "sound.js", "manifest.webmanifest", "sw.js"}
+SITE_FILES = PAGE_FILES | {"icon.svg", "icon-192.png", "icon-512.png", "schuss.wav", "mirator.js",
+                           "mirator.wasm"}
+# What a first visit loads, with gzip: the whole site, which the service worker keeps.
+FIRST_VISIT_BYTES = 300 * 1024
+# Notes whether the start window was drawn when the page registered its service worker.
+REGISTER_PROBE = """
+const container = navigator.serviceWorker;
+const register = container.register.bind(container);
+container.register = (...how) => {
+  window.formsAtRegister = document.querySelectorAll('#app .form:not([hidden])').length;
+  return register(...how);
+};
+"""
 # Aims of a series: (front sight off the small target, rear sight off the front sight), pixels.
 SERIES = (((0, 0), (1, 0)), ((1, 1), (0, 0)), ((0, -1), (-1, 1)), ((-1, 1), (1, -1)),
           ((2, -1), (-1, 1)))
@@ -61,10 +75,21 @@ def range_on_page(args, name, viewport=VIEWPORT, program=None, **session_args):
 def scenario_start(args):
     """The start window centred with Start focused; Space opens the range window, first
     displayed pixel-exact; Tab goes round Laden and Neu."""
-    s = WebSession(args, args.program, "start", VIEWPORT)
+    s = WebSession(args, args.program, "start", VIEWPORT, prelude=REGISTER_PROBE)
     try:
         check(s.driver.title == "Mirator 1.0", "title %r" % s.driver.title)
         x, y, width, height = s.wait_for_form(0)
+        # Keeping the site for offline use waits for the start window, and the page asks for
+        # each file once: the program's module is fetched where the page announced it.
+        wait_until("the service worker registered",
+                   lambda: s.js("return window.formsAtRegister !== undefined;"))
+        check(s.js("return window.formsAtRegister;") == 1,
+              "the service worker was registered before the start window showed")
+        # (The browser fetches icons for itself, as often as it likes.)
+        asked = [name for name in s.js("""return performance.getEntriesByType('resource')
+                     .map((entry) => new URL(entry.name).pathname);""") if "icon" not in name]
+        check("/mirator.wasm" in asked and len(asked) == len(set(asked)),
+              "asked for %s" % sorted(asked))
         check((width, height) == SPLASH_SIZE, "start window %dx%d" % (width, height))
         check((x, y) == (centred(VIEWPORT[0], width), centred(VIEWPORT[1], height)),
               "start window not centred: %d,%d" % (x, y))
@@ -387,11 +412,17 @@ def scenario_site(args):
         worker = f.read()
     for name in SITE_FILES - {"sw.js"}:
         check('"%s"' % name in worker, "the service worker does not keep %s" % name)
-    for name in ("index.html", "page.js", "page.css", "sw.js", "manifest.webmanifest"):
+    for name in PAGE_FILES:
         with open(os.path.join(site, name), encoding="utf-8") as f:
             text = f.read()
         check("http:" not in text and "https:" not in text and "//cdn" not in text,
               "%s names another host" % name)
+    packed = {}
+    for name in SITE_FILES:
+        with open(os.path.join(site, name), "rb") as f:
+            packed[name] = len(gzip.compress(f.read(), 9))
+    check(sum(packed.values()) <= FIRST_VISIT_BYTES,
+          "a first visit loads %d bytes with gzip: %s" % (sum(packed.values()), packed))
     with zipfile.ZipFile(args.zip) as z:
         names = set(z.namelist())
         check(names == SITE_FILES, "zip holds %s" % sorted(names))
