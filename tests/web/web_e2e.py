@@ -29,11 +29,9 @@ from xsession import check, picture, run_scenario, shows_picture, wait_until  # 
 
 VIEWPORT = (1400, 800)
 NEU_POINT = (8 + 40, 520 + 16)  # middle of Neu, in the range window
-# The page's own files, and with them every file of the site.
-PAGE_FILES = {"index.html", "page.css", "page.js", "drawing.js", "pointer.js", "keys.js",
-              "sound.js", "manifest.webmanifest", "sw.js"}
-SITE_FILES = PAGE_FILES | {"icon.svg", "icon-192.png", "icon-512.png", "schuss.wav", "mirator.js",
-                           "mirator.wasm"}
+SITE_FILES = {"index.html", "page.css", "page.js", "manifest.webmanifest", "icon.svg",
+              "icon-192.png", "icon-512.png", "schuss.wav", "mirator.js", "mirator.wasm",
+              "sw.js"}
 # What a first visit loads, with gzip: the whole site, which the service worker keeps.
 FIRST_VISIT_BYTES = 300 * 1024
 # Notes whether the start window was drawn when the page registered its service worker.
@@ -412,7 +410,7 @@ def scenario_site(args):
         worker = f.read()
     for name in SITE_FILES - {"sw.js"}:
         check('"%s"' % name in worker, "the service worker does not keep %s" % name)
-    for name in PAGE_FILES:
+    for name in ("index.html", "page.js", "page.css", "sw.js", "manifest.webmanifest"):
         with open(os.path.join(site, name), encoding="utf-8") as f:
             text = f.read()
         check("http:" not in text and "https:" not in text and "//cdn" not in text,

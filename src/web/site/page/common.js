@@ -4,8 +4,9 @@
 // turns the user's pointer, key and button events into calls on the program, and draws what the
 // program asks for. It decides nothing about what the program does.
 //
-// This file holds what the page's parts share; drawing.js, pointer.js, keys.js and sound.js each
-// add their calls to MiratorPage. The program calls them by these names.
+// The site's page.js is this file followed by drawing.js, pointer.js, keys.js and sound.js, one
+// script, so that the page asks for one file. This one holds what the parts share; each of the
+// others adds its calls to MiratorPage, by which names the program calls them.
 const MiratorPage = {
   forms: [], // by the program's form number: {root, canvas, context, buttons}
   ended: false, // after the error box or the end: no further input reaches the program
