@@ -50,7 +50,10 @@ def first_frames(s, site_url, minimal_url):
                 value = s.js(PAINT)
             if run > 0:
                 times[name].append(value)
-    return {name: statistics.median(values) for name, values in times.items()}
+    medians = {name: statistics.median(values) for name, values in times.items()}
+    # The median of the ratios of the loads made one after the other.
+    medians["paired"] = statistics.median(a / b for a, b in zip(times["site"], times["minimal"]))
+    return medians
 
 
 def transfer_size(site):
@@ -102,8 +105,9 @@ def main():
         shutil.rmtree(args.artifacts, ignore_errors=True)
     raw, packed = transfer_size(site)
     print("web first frame (first contentful paint, median of %d warm loads): %.1f ms; "
-          "minimal page with one canvas image %.1f ms: ratio %.2f"
-          % (RUNS, frames["site"], frames["minimal"], frames["site"] / frames["minimal"]))
+          "minimal page with one canvas image %.1f ms: ratio %.2f, paired %.2f"
+          % (RUNS, frames["site"], frames["minimal"], frames["site"] / frames["minimal"],
+             frames["paired"]))
     print("web site transfer size: %.0f KiB raw, %.0f KiB gzip"
           % (raw / 1024, packed / 1024))
     print("web drag step (%d moves, page clock of 0.1 ms): median %.3f ms, p99 %.3f ms; whole-window repaint median "

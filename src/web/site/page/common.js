@@ -82,5 +82,26 @@ const MiratorPage = {
   });
 })();
 
+// The program's module is compiled as soon as this script runs, while mirator.js is still on
+// its way (index.html has its download started already); mirator.js only instantiates it. Where
+// the server does not say application/wasm, it is compiled from its bytes.
+const miratorModule = (() => {
+  const download = () => fetch('mirator.wasm', {credentials: 'same-origin'});
+  const fromBytes = () => download()
+      .then((response) => response.arrayBuffer())
+      .then((bytes) => WebAssembly.compile(bytes));
+  return 'compileStreaming' in WebAssembly ?
+    WebAssembly.compileStreaming(download()).catch(fromBytes) : fromBytes();
+})();
+
 // The program, which mirator.js fills in. When main has returned, the start window is drawn.
-var Module = {postRun: [() => MiratorPage.programStarted()]};
+var Module = {
+  instantiateWasm(imports, receive) {
+    miratorModule
+        .then((module) => WebAssembly.instantiate(module, imports)
+            .then((instance) => receive(instance, module)))
+        .catch((error) => console.error('Mirator cannot start:', error));
+    return {};
+  },
+  postRun: [() => MiratorPage.programStarted()],
+};
