@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
-    libgtest-dev
+    libgtest-dev librapidcheck-dev
     fonts-liberation fonts-dejavu-core
     libxcb1-dev libsm-dev
     dpkg-dev file appstream

@@ -168,18 +168,19 @@ void FormWidget::keyPressEvent(QKeyEvent *event)
 }
 
 // Another window took the keyboard, or the window went out of sight: the mouse may be taken from
-// it and its release never come, so the hold ends now, silently.
+// it and its release never come, so the hold ends now. The holder hears of it through the gate,
+// like any event.
 void FormWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        m_form.cancelHold();
+        deliver([this] { m_form.cancelHold(); });
     }
     QWidget::changeEvent(event);
 }
 
 void FormWidget::hideEvent(QHideEvent *event)
 {
-    m_form.cancelHold();
+    deliver([this] { m_form.cancelHold(); });
     QWidget::hideEvent(event);
 }
 

@@ -4,8 +4,8 @@
 
 namespace range {
 
-// Lives as long as the range window. Only the release handlers clear the two flags; only loading
-// and a new series change shotCount.
+// Lives as long as the range window. Only the release handlers and a lost hold clear the two
+// flags; only loading and a new series change shotCount.
 struct RangeState
 {
     bool ringDrag = false;

@@ -86,6 +86,8 @@ RangeWindow::RangeWindow(SoundPlayer &sound, std::string programFolder)
     diopter.MouseDown = [this](auto b, auto s, float x, float y) { diopter_MouseDown(b, s, x, y); };
     diopter.MouseMove = [this](auto b, auto s, float x, float y) { diopter_MouseMove(b, s, x, y); };
     diopter.MouseUp = [this](auto b, auto s, float x, float y) { diopter_MouseUp(b, s, x, y); };
+    ringkorn.HoldLost = [this] { ringkorn_HoldLost(); };
+    diopter.HoldLost = [this] { diopter_HoldLost(); };
 }
 
 std::string RangeWindow::soundFileName(const std::string &programFolder)
@@ -179,6 +181,19 @@ void RangeWindow::diopter_MouseUp(std::int16_t, std::int16_t, float, float)
     m_state.ringDrag = false;
     m_state.diopterDrag = false;
     fireShot();
+}
+
+// No release will come for this press, so nothing may go on dragging the sight: without this, every
+// later move over it, with no button held, would move it. The rear sight's release fires; a lost
+// hold is no release, so no shot and no rear sight shown.
+void RangeWindow::ringkorn_HoldLost()
+{
+    m_state.ringDrag = false;
+}
+
+void RangeWindow::diopter_HoldLost()
+{
+    m_state.diopterDrag = false;
 }
 
 void RangeWindow::fireShot()

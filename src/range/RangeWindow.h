@@ -40,6 +40,9 @@ public:
     void diopter_MouseDown(std::int16_t button, std::int16_t shift, float x, float y);
     void diopter_MouseMove(std::int16_t button, std::int16_t shift, float x, float y);
     void diopter_MouseUp(std::int16_t button, std::int16_t shift, float x, float y);
+    // The platform took the mouse away from a press on the sight: its drag ends where it is.
+    void ringkorn_HoldLost();
+    void diopter_HoldLost();
 
     // The elements by their names, as the handlers reach them.
     toolkit::PictureElement &scheibe_klein;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ChangeSink.h"
+#include "KeyboardFocus.h"
+#include "MouseRouter.h"
 #include "PictureElement.h"
 #include "PushButton.h"
 #include "Twips.h"
@@ -20,22 +22,6 @@ struct FormChanges
     bool buttons = false;
     // The form moved the keyboard focus by itself (see focus()); the backend shows it anew.
     bool focus = false;
-};
-
-// Mouse button values as the handlers receive them. Other buttons (a mouse's thumb buttons) do
-// not exist for the form: their presses and releases are ignored.
-enum MouseButton : std::int16_t {
-    LeftButton = 1,
-    RightButton = 2,
-    MiddleButton = 4,
-};
-inline constexpr std::int16_t kAllMouseButtons = LeftButton | RightButton | MiddleButton;
-
-// The shift state that comes with each mouse event.
-enum ShiftKey : std::int16_t {
-    ShiftMask = 1,
-    CtrlMask = 2,
-    AltMask = 4,
 };
 
 // A window's content: picture elements in stacking order and push buttons above them all. It
@@ -70,10 +56,10 @@ public:
     // disabled.
     PictureElement *elementAt(float x, float y) const;
     PushButton *buttonAt(float x, float y) const;
-    PictureElement *mouseHolder() const { return m_holder; }
+    PictureElement *mouseHolder() const { return m_mouse.holder(); }
     // Whether a press is held: by an element, or by the form itself for a press on bare ground or
     // on a button.
-    bool holdsMouse() const { return m_buttonsHeld != 0; }
+    bool holdsMouse() const { return m_mouse.holds(); }
 
     // Pointer positions in twips from the client area's top-left corner. Handlers may throw
     // RuntimeError; it passes through unchanged. A release of a button the form never saw pressed
@@ -82,8 +68,8 @@ public:
     void mouseMove(std::int16_t buttons, std::int16_t shift, float x, float y);
     void mouseUp(std::int16_t button, std::int16_t shift, float x, float y);
     // The platform took the mouse away (another window captured it, the hold was cancelled): the
-    // hold ends at once and silently. The holder receives no release, because the user released
-    // nothing on it, and the next press is routed afresh.
+    // hold ends at once. The holder receives no release, because the user released nothing on it,
+    // but learns once through its HoldLost that the hold is over; the next press is routed afresh.
     void cancelHold();
     // The buttons that the platform reports down with an event. A held button that is not down
     // lost its release on the way (the window was hidden meanwhile): the hold ends as by
@@ -98,19 +84,14 @@ public:
     void reportRelease(std::int16_t button, std::int16_t downNow, std::int16_t shift, float x,
                        float y);
 
-    // Keyboard focus: a button, or null for the window itself, where a key presses nothing.
-    PushButton *focus() const { return m_focus; }
-    // Buttons in tab order.
-    std::vector<PushButton *> tabOrder() const;
-    // When the window is shown: the first enabled button in tab order, or the window itself.
-    void focusFirst();
-    // The platform moved the focus (a click on a button, Tab). A disabled button takes none.
-    void setFocus(PushButton *button);
-    // The next (or previous) enabled button in tab order from the focus, round the end; from the
-    // window itself the first (or last). Null when no button can take the focus.
-    PushButton *nextInTabOrder(bool forward) const;
-    // Space or Enter: clicks the focused button. Whether a button was clicked.
-    bool pressFocused();
+    // Keyboard focus: a button, or null for the window itself, where a key presses nothing. See
+    // KeyboardFocus.
+    PushButton *focus() const { return m_keyboard.focus(); }
+    std::vector<PushButton *> tabOrder() const { return m_keyboard.tabOrder(); }
+    void focusFirst() { m_keyboard.focusFirst(); }
+    void setFocus(PushButton *button) { m_keyboard.setFocus(button); }
+    PushButton *nextInTabOrder(bool forward) const { return m_keyboard.nextInTabOrder(forward); }
+    bool pressFocused() { return m_keyboard.pressFocused(); }
 
     FormChanges takeChanges();
     bool hasChanges() const { return !m_changes.areas.empty() || m_changes.buttons; }
@@ -119,21 +100,14 @@ public:
     void buttonChanged() override;
 
 private:
-    PictureElement *target(float x, float y) const;
-    void dropFocusFromDisabledButton();
-    static void deliver(const MouseHandler &handler, const PictureElement &element,
-                        std::int16_t button, std::int16_t shift, float x, float y);
-
     std::string m_name;
     std::string m_caption;
     float m_clientWidth;
     float m_clientHeight;
     std::vector<std::unique_ptr<PictureElement>> m_pictures;
     std::vector<std::unique_ptr<PushButton>> m_buttons;
-    // Null while a press on bare ground holds the mouse.
-    PictureElement *m_holder = nullptr;
-    std::int16_t m_buttonsHeld = 0;
-    PushButton *m_focus = nullptr;
+    MouseRouter m_mouse{*this};
+    KeyboardFocus m_keyboard{m_buttons};
     FormChanges m_changes;
 };
 

@@ -41,6 +41,9 @@ public:
     MouseHandler MouseDown;
     MouseHandler MouseMove;
     MouseHandler MouseUp;
+    // The mouse that a press on this element held was taken away before any release: the platform
+    // cancelled the hold, or the release was lost on the way. Called once per lost hold.
+    std::function<void()> HoldLost;
 
     void setChangeSink(ChangeSink *sink) { m_sink = sink; }
 

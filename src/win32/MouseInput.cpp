@@ -115,13 +115,13 @@ void MouseInput::onMouse(UINT message, WPARAM wParam, LPARAM lParam)
 void MouseInput::onCaptureChanged(LPARAM lParam)
 {
     if (reinterpret_cast<HWND>(lParam) != m_window) {
-        m_form.cancelHold();
+        m_deliver([this] { m_form.cancelHold(); });
     }
 }
 
 void MouseInput::onCancelMode()
 {
-    m_form.cancelHold();
+    m_deliver([this] { m_form.cancelHold(); });
     if (GetCapture() == m_window) {
         ReleaseCapture();
     }

@@ -353,11 +353,11 @@ void RangeWindowWidgetTest::aPressOnAButtonBelongsToTheButtonForTheWholeHold()
 void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires_data()
 {
     // Steps through the window with the rear sight free at its start place: "@rear" moves the
-    // pointer onto it, "@mid" 53, 65 pixels on, "@ground" onto bare ground, "@far" elsewhere;
-    // "L+" presses the left button, "B-" releases the back button (F forward, X the first extra
-    // one); "away" shows another window, which takes the activation; "Space" presses the key
-    // where the focus is; "lost" lets the left button
-    // go where the window never hears of it (the window was out of sight meanwhile).
+    // pointer onto it, "@mid" 53, 65 pixels on ("@mid2" 73, 75), "@ground" onto bare ground, "@far"
+    // elsewhere; "L+" presses the left button, "B-" releases the back button (F forward, X the
+    // first extra one); "away" shows another window, which takes the activation; "Space" presses
+    // the key where the focus is; "lost" lets the left button go where the window never hears of it
+    // (the window was out of sight meanwhile).
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("shots");
     QTest::addColumn<bool>("movedToMid");
@@ -376,6 +376,13 @@ void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires_data()
         << "@rear L+ @mid Space L-" << 0 << false;
     QTest::newRow("the release lost mid-drag, then a press elsewhere")
         << "@rear L+ @mid lost @ground L+ @far L-" << 0 << true;
+    // After a lost hold the sight lies under the pointer: moving on with no button moves nothing.
+    QTest::newRow("another window takes the mouse mid-drag, then the bare pointer over the sight")
+        << "@rear L+ @mid away L- @mid2 @mid" << 0 << true;
+    QTest::newRow("the release lost mid-drag, then the bare pointer over the sight")
+        << "@rear L+ @mid lost @mid2 @mid" << 0 << true;
+    QTest::newRow("a hold lost mid-drag, then a new press on the sight fires from where it lies")
+        << "@rear L+ @mid lost @mid2 L+ L-" << 1 << true;
 }
 
 void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires()
@@ -395,6 +402,7 @@ void RangeWindowWidgetTest::onlyAPressThatASightTookDragsItAndFires()
     const QPoint rear(197, 235);
     const std::map<QString, QPoint> points = {{"@rear", rear},
                                               {"@mid", rear + QPoint(53, 65)},
+                                              {"@mid2", rear + QPoint(73, 75)},
                                               {"@ground", QPoint(600, 480)},
                                               {"@far", QPoint(100, 100)}};
     const std::map<QChar, Qt::MouseButton> buttons = {

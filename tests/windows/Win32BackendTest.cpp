@@ -423,6 +423,16 @@ TEST_F(Started, AHoldEndsWhenWindowsTakesTheMouseAway)
         EXPECT_NE(GetCapture(), range());
         const float left = model().diopter.Left();
         const float top = model().diopter.Top();
+        // The sight lies under the pointer where the loss left it: moving on with no button down
+        // moves nothing.
+        const bool rearSightShows = model().diopter.Visible();
+        const float gripX = rearGripX();
+        const float gripY = rearGripY();
+        mouse(WM_MOUSEMOVE, 0, gripX, gripY);
+        mouse(WM_MOUSEMOVE, 0, gripX + 300, gripY - 150);
+        EXPECT_EQ(model().diopter.Left(), left);
+        EXPECT_EQ(model().diopter.Top(), top);
+        EXPECT_FALSE(model().state().diopterDrag);
         // Bare ground far from every element, below the small target and left of the buttons.
         const float groundX = 60;
         const float groundY = 6000;
@@ -435,6 +445,15 @@ TEST_F(Started, AHoldEndsWhenWindowsTakesTheMouseAway)
         EXPECT_EQ(sound.played.size(), shots) << "a shot nobody fired";
         EXPECT_FALSE(model().schussloch(loaded - 1).Visible());
         EXPECT_EQ(GetCapture(), nullptr);
+        // A later press still takes the sight, and its release fires from where it lies.
+        if (rearSightShows) {
+            mouse(WM_LBUTTONDOWN, MK_LBUTTON, gripX, gripY);
+            EXPECT_EQ(form().mouseHolder(), &model().diopter);
+            mouse(WM_LBUTTONUP, 0, gripX, gripY);
+            EXPECT_EQ(sound.played.size(), shots + 1);
+            EXPECT_TRUE(model().schussloch(loaded - 1).Visible());
+            EXPECT_EQ(model().diopter.Left(), left);
+        }
         SendMessageW(childWithText(range(), L"Laden"), WM_KEYUP, VK_SPACE, 0xc0390001);
         SendMessageW(childWithText(range(), L"Neu"), BM_CLICK, 0, 0);
         SetFocus(childWithText(range(), L"Laden"));

@@ -474,6 +474,56 @@ TEST_F(SightDrag, aHeldRearSightHiddenByLoadOrNewStaysFlaggedUntilItsNextRelease
     }
 }
 
+// The platform takes the mouse away mid-drag (another window grabs it, or the release is lost on
+// the way): the drag ends where the sight is. The bare pointer passing over the sight afterwards
+// moves nothing, fires nothing, shows nothing; the next press takes the sight afresh.
+TEST_F(SightDrag, aHoldLostMidDragEndsTheDragAndTheNextPressTakesTheSightAfresh)
+{
+    const std::vector<std::pair<const char *, std::function<void(toolkit::Form &)>>> losses = {
+        {"the platform cancels the hold", [](toolkit::Form &f) { f.cancelHold(); }},
+        {"the release was lost on the way", [](toolkit::Form &f) { f.reportMove(0, 0, 100, 100); }},
+    };
+    for (const auto &[how, lose] : losses) {
+        SCOPED_TRACE(how);
+        startNewSeries();
+        sound.played.clear();
+
+        const auto corner = [](const toolkit::PictureElement &sight) {
+            return std::pair(sight.Left(), sight.Top());
+        };
+        // Takes a sight, drags it, loses the hold there, lets go, and passes over the sight with
+        // no button held, then with one the form never saw pressed.
+        const auto breakOff = [&](float fromX, float fromY, float toX, float toY) {
+            pressAt(fromX, fromY);
+            moveTo(toX, toY);
+            lose(window.form());
+            releaseAt(toX, toY);
+            moveTo(toX + 100, toY + 100, 0);
+            moveTo(toX + 200, toY + 200, toolkit::RightButton);
+        };
+
+        // The front sight: its drag ends, and no rear sight appears.
+        load();
+        breakOff(6300, 4700, 5300, 3700); // grab point 60, 20
+        EXPECT_EQ(corner(window.ringkorn), std::pair(5240.f, 3680.f));
+        EXPECT_EQ(phase(), kRingFree);
+        dragFromTo(5400, 3800, 5500, 3900); // grab point 160, 120
+        EXPECT_EQ(corner(window.ringkorn), std::pair(5340.f, 3780.f));
+        EXPECT_EQ(phase(), kRearFree);
+
+        // The rear sight: no shot, until a press and release of its own.
+        breakOff(3000, 2500, 3100, 2600); // grab point 120, 100
+        EXPECT_EQ(corner(window.diopter), std::pair(2980.f, 2500.f));
+        EXPECT_EQ(phase(), kRearFree);
+        EXPECT_TRUE(sound.played.empty());
+        EXPECT_FALSE(hole(0).Visible());
+        dragFromTo(3300, 2800, 3310, 2800); // grab point 320, 300
+        EXPECT_EQ(corner(window.diopter), std::pair(2990.f, 2500.f));
+        EXPECT_EQ(sound.played.size(), 1u);
+        EXPECT_TRUE(hole(0).Visible());
+    }
+}
+
 TEST_F(SightDrag, aGrabPointBeyondThirtyTwoBitsFailsAfterTheFlagIsSet)
 {
     load();

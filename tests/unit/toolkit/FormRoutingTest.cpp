@@ -32,6 +32,7 @@ protected:
             element->MouseUp = [this, name](auto, auto, float x, float y) {
                 log.push_back(name + " up " + pos(x, y));
             };
+            element->HoldLost = [this, name] { log.push_back(name + " hold lost"); };
         }
     }
 
@@ -156,10 +157,11 @@ TEST_F(RoutingForm, aHandlerThatThrowsLeavesTheMouseFree)
     EXPECT_EQ(form.mouseHolder(), nullptr);
 }
 
-TEST_F(RoutingForm, aLostCaptureEndsTheHoldSilentlyAndTheNextPressIsRoutedAfresh)
+TEST_F(RoutingForm, aLostCaptureEndsTheHoldTellsTheHolderOnceAndTheNextPressIsRoutedAfresh)
 {
     form.mouseDown(toolkit::LeftButton, 0, 450, 450);
     form.mouseMove(toolkit::LeftButton, 0, 350, 350);
+    form.cancelHold();
     form.cancelHold();
     EXPECT_FALSE(form.holdsMouse());
     EXPECT_EQ(form.mouseHolder(), nullptr);
@@ -169,12 +171,29 @@ TEST_F(RoutingForm, aLostCaptureEndsTheHoldSilentlyAndTheNextPressIsRoutedAfresh
     form.mouseMove(toolkit::LeftButton, 0, 50, 50);
     form.mouseDown(toolkit::LeftButton, 0, 150, 120);
     form.mouseUp(toolkit::LeftButton, 0, 150, 120);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"top down 250,250", "top move 150,150", "bottom move 50,50",
-                                        "middle down 50,20", "middle up 50,20"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"top down 250,250", "top move 150,150",
+                                             "top hold lost", "bottom move 50,50",
+                                             "middle down 50,20", "middle up 50,20"}));
 }
 
-TEST_F(RoutingForm, aHeldButtonThatThePlatformNoLongerReportsDownEndsTheHoldSilently)
+// A hidden holder receives no events, but it took a press whose release will never come now.
+TEST_F(RoutingForm, aHolderHiddenDuringTheHoldStillHearsThatTheHoldWasLost)
+{
+    form.mouseDown(toolkit::LeftButton, 0, 450, 450);
+    top->setVisible(false);
+    form.cancelHold();
+    // A press on bare ground holds the mouse for the form itself: nobody to tell.
+    form.mouseDown(toolkit::LeftButton, 0, 900, 900);
+    form.cancelHold();
+    // A hold that ended by its release is no lost hold.
+    form.mouseDown(toolkit::LeftButton, 0, 150, 120);
+    form.mouseUp(toolkit::LeftButton, 0, 150, 120);
+    form.cancelHold();
+    EXPECT_EQ(log, (std::vector<std::string>{"top down 250,250", "top hold lost",
+                                             "middle down 50,20", "middle up 50,20"}));
+}
+
+TEST_F(RoutingForm, aHeldButtonThatThePlatformNoLongerReportsDownEndsTheHold)
 {
     // Left and right held on the top element; the platform still reports both, then only right
     // (left lost its release while the window was hidden).
@@ -189,8 +208,9 @@ TEST_F(RoutingForm, aHeldButtonThatThePlatformNoLongerReportsDownEndsTheHoldSile
     form.mouseDown(toolkit::LeftButton, 0, 150, 120);
     form.buttonsDown(toolkit::LeftButton);
     form.mouseUp(toolkit::LeftButton, 0, 150, 120);
-    EXPECT_EQ(log, (std::vector<std::string>{"top down 250,250", "top down 250,250",
-                                             "middle down 50,20", "middle up 50,20"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"top down 250,250", "top down 250,250", "top hold lost",
+                                        "middle down 50,20", "middle up 50,20"}));
 }
 
 // Events as a platform reports them, with the buttons down once they happened: each case starts
@@ -222,15 +242,15 @@ TEST_F(RoutingForm, reportedEventsEndAHoldWhoseReleaseWasLostBeforeTheyAreRouted
          true},
         {"a move with nothing down",
          [](Form &f) { f.reportMove(0, 0, 150, 120); },
-         {"middle move 50,20"},
+         {"top hold lost", "middle move 50,20"},
          false},
         {"the held button pressed again",
          [](Form &f) { f.reportPress(L, L, 0, 150, 120); },
-         {"middle down 50,20"},
+         {"top hold lost", "middle down 50,20"},
          true},
         {"another button released, the held one not down",
          [](Form &f) { f.reportRelease(R, 0, 0, 150, 120); },
-         {},
+         {"top hold lost"},
          false},
     };
     for (const Case &c : cases) {
