@@ -3,13 +3,13 @@
 #   ./build.sh run    install what is missing, build (release) and start the program
 #   ./build.sh test   install what is missing, build and run every test, also under the sanitizers,
 #                     then build Mirator.exe for Windows and run its tests under Wine, then the
-#                     site for the browser and its tests under node and headless Chromium
+#                     site for the browser and its tests under node and in three browser engines
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
+    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libpulse-dev
     libgtest-dev librapidcheck-dev
     fonts-liberation fonts-dejavu-core
     libxcb1-dev libsm-dev
@@ -26,12 +26,17 @@ windows_packages=(
     librsvg2-bin icoutils nsis
 )
 
-# The browser build: emscripten (with node), the icon's renderer, and headless Chromium with its
-# WebDriver for the end-to-end tests.
+# The browser build: emscripten (with node), the icon's renderer, and the three browser engines
+# of the end-to-end tests: headless Chromium with its WebDriver, Firefox ESR (driven over
+# WebDriver BiDi by an npm package the build installs with npm), and WebKitGTK's WebDriver with its
+# browser under Xvfb; a sound server with a null sink for the sound scenario.
 web_packages=(
     emscripten nodejs librsvg2-bin zip
     chromium chromium-driver python3-selenium python3-pil python3-xlib
+    firefox-esr webkit2gtk-driver xvfb xauth pulseaudio
 )
+# Debian's nodejs comes without npm; a nodejs that brings its own npm must not be replaced.
+command -v npm >/dev/null || web_packages+=(npm)
 
 install_missing() {
     local missing=()
@@ -74,7 +79,8 @@ test)
     # The Wine prefix and its server exist before ctest lists the tests under Wine.
     tests/windows/wine_prefix.py build/windows
     ctest --preset windows
-    # The site for the browser: the core's tests under node, the page in headless Chromium.
+    # The site for the browser: the core's tests under node, the page in Chromium, Firefox ESR
+    # and WebKitGTK.
     install_missing "${web_packages[@]}"
     build web
     cmake --build --preset web --target package

@@ -9,6 +9,7 @@ from machine import SCREEN, x_env  # first: it puts the tests' drivers on the im
 from idle_memory import idle_and_memory, stripped_size
 from interaction import interaction
 from sound import sound_memory, sound_onset
+from sound_restart_onset import sound_onset_after_restart
 from startup import startup
 from windows_figures import windows_figures
 from xsession import start_xvfb
@@ -26,6 +27,7 @@ def main():
     interaction()
     sound_memory()
     sound_onset()
+    sound_onset_after_restart()
     windows_figures()
     stripped_size()
 

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Benchmarks of the site in headless Chromium, each against a baseline measured in the same
-browser run: the first frame after navigation against a minimal page that draws one canvas image,
-the site's transfer size (raw and gzip), and a drag step against a whole-window repaint.
+"""Benchmarks of the site in each browser engine (Chromium, Firefox ESR, WebKitGTK), each against
+a baseline measured in the same run of the same engine: the first frame after navigation against
+a minimal page that draws one canvas image (paired loads, ratio of the medians), and a drag step
+against a whole-window repaint; and the site's transfer size (raw and gzip).
 
-Usage: web_bench.py BUILD   (BUILD is build/web)
+Usage: web_bench.py BUILD [--engine ENGINE ...]   (BUILD is build/web)
 """
 
 import argparse
@@ -18,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "common"))
-from web_session import Site, WebSession, start_range  # noqa: E402
+from web_session import ENGINES, Site, open_session, start_range  # noqa: E402
 
 RUNS = 9
 PAINT = """return (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime
@@ -44,7 +45,7 @@ def first_frames(s, site_url, minimal_url):
     times = {"site": [], "minimal": []}
     for run in range(RUNS + 1):
         for name, url in (("site", site_url), ("minimal", minimal_url)):
-            s.driver.get(url + "?run=%d" % run)
+            s.goto(url + "?run=%d" % run)
             value = None
             while value is None:
                 value = s.js(PAINT)
@@ -83,37 +84,52 @@ def drag_steps(s):
     return steps, whole
 
 
+def measure(args, engine, site, minimal_url):
+    """First frames and drag steps in one run of one engine."""
+    args.engine = engine
+    s = open_session(args, site, "bench-" + engine)
+    try:
+        frames = first_frames(s, s.site.url, minimal_url)
+        s.goto(s.site.url)
+        steps, whole = drag_steps(s)
+    finally:
+        s.close()
+    print("%s first frame (first contentful paint, median of %d warm loads): %.1f ms; "
+          "minimal page with one canvas image %.1f ms: ratio %.2f, paired %.2f"
+          % (engine, RUNS, frames["site"], frames["minimal"], frames["site"] / frames["minimal"],
+             frames["paired"]))
+    # Firefox and WebKit give pages a clock of whole milliseconds: a single step reads 0 or 1,
+    # but the mean over many steps is still the step's time.
+    print("%s drag step (%d moves, page clock): mean %.3f ms, median %.3f ms, p99 %.3f ms; "
+          "whole-window repaint median %.3f ms: ratio of the mean %.2f"
+          % (engine, len(steps), statistics.mean(steps), statistics.median(steps),
+             percentile(steps, 99), statistics.median(whole),
+             statistics.mean(steps) / statistics.median(whole)))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
+    parser.add_argument("--engine", action="append", choices=ENGINES,
+                        help="an engine to measure (all three if none is given)")
     args = parser.parse_args()
     site = os.path.join(args.build, "site")
+    args.node_modules = os.path.join(args.build, "tests", "web", "firefox-driver",
+                                     "node_modules")
     minimal = tempfile.mkdtemp(prefix="mirator-minimal-")
     shutil.copy(os.path.join(HERE, "minimal.html"), os.path.join(minimal, "index.html"))
     shutil.copy(os.path.join(ROOT, "src", "pictures", "banner.png"), minimal)
     args.artifacts = tempfile.mkdtemp(prefix="mirator-bench-")
     minimal_site = Site(minimal)
-    s = WebSession(args, site, "bench")
     try:
-        frames = first_frames(s, s.site.url, minimal_site.url)
-        s.driver.get(s.site.url)
-        steps, whole = drag_steps(s)
+        raw, packed = transfer_size(site)
+        print("web site transfer size: %.0f KiB raw, %.0f KiB gzip" % (raw / 1024, packed / 1024))
+        for engine in args.engine or ENGINES:
+            measure(args, engine, site, minimal_site.url)
     finally:
-        s.close()
         minimal_site.stop()
         shutil.rmtree(minimal, ignore_errors=True)
         shutil.rmtree(args.artifacts, ignore_errors=True)
-    raw, packed = transfer_size(site)
-    print("web first frame (first contentful paint, median of %d warm loads): %.1f ms; "
-          "minimal page with one canvas image %.1f ms: ratio %.2f, paired %.2f"
-          % (RUNS, frames["site"], frames["minimal"], frames["site"] / frames["minimal"],
-             frames["paired"]))
-    print("web site transfer size: %.0f KiB raw, %.0f KiB gzip"
-          % (raw / 1024, packed / 1024))
-    print("web drag step (%d moves, page clock of 0.1 ms): median %.3f ms, p99 %.3f ms; whole-window repaint median "
-          "%.3f ms: ratio %.2f"
-          % (len(steps), statistics.median(steps), percentile(steps, 99),
-             statistics.median(whole), percentile(steps, 99) / statistics.median(whole)))
 
 
 if __name__ == "__main__":

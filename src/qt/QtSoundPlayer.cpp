@@ -1,36 +1,24 @@
 #include "QtSoundPlayer.h"
 
 #include <QApplication>
-#include <QAudioDevice>
-#include <QAudioSink>
 #include <QBuffer>
 #include <QFile>
-#include <QMediaDevices>
 #include <QWaveDecoder>
 
 #include <utility>
 
 namespace qtbackend {
 
-QtSoundPlayer::QtSoundPlayer(QObject *parent) : QObject(parent), m_fallback(&QApplication::beep) {}
-
-QtSoundPlayer::~QtSoundPlayer()
+QtSoundPlayer::QtSoundPlayer(QObject *parent)
+    : QObject(parent), m_fallback(&QApplication::beep), m_stream([this] { fallBack(); })
 {
-    stop();
 }
+
+QtSoundPlayer::~QtSoundPlayer() = default;
 
 void QtSoundPlayer::setFallback(std::function<void()> fallback)
 {
     m_fallback = std::move(fallback);
-}
-
-void QtSoundPlayer::stop()
-{
-    if (m_sink) {
-        m_sink->stop();
-    }
-    // The sink deletes its stream as it stops.
-    m_stream = nullptr;
 }
 
 void QtSoundPlayer::fallBack()
@@ -60,36 +48,41 @@ bool QtSoundPlayer::load(const std::string &fileName, QByteArray &samples, QAudi
     return !samples.isEmpty();
 }
 
-void QtSoundPlayer::useSink(const QAudioDevice &output, const QAudioFormat &format)
+// The server's name for the decoded samples' kind; false for a kind it does not take.
+bool QtSoundPlayer::sampleSpec(const QAudioFormat &format, pa_sample_spec &spec)
 {
-    // A sink that is no longer of use goes once control is back in the event loop: Qt's sink runs
-    // the event loop as it is destroyed, which no shot may do.
-    if (m_sink && (m_sink->format() != format || m_device != output)) {
-        stop();
-        m_sink.release()->deleteLater();
+    switch (format.sampleFormat()) {
+    case QAudioFormat::UInt8:
+        spec.format = PA_SAMPLE_U8;
+        break;
+    case QAudioFormat::Int16:
+        spec.format = PA_SAMPLE_S16NE;
+        break;
+    case QAudioFormat::Int32:
+        spec.format = PA_SAMPLE_S32NE;
+        break;
+    case QAudioFormat::Float:
+        spec.format = PA_SAMPLE_FLOAT32NE;
+        break;
+    default:
+        return false;
     }
-    if (!m_sink) {
-        m_sink = std::make_unique<QAudioSink>(output, format);
-        m_sink->setBufferSize(format.bytesForDuration(kLatencyUs));
-        // Queued: the sink turns idle as it opens, before a shot's samples reach it.
-        connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtSoundPlayer::pauseWhenPlayed,
-                Qt::QueuedConnection);
-        m_device = output;
-    }
+    spec.rate = static_cast<uint32_t>(format.sampleRate());
+    spec.channels = static_cast<uint8_t>(format.channelCount());
+    return format.channelCount() > 0 &&
+           format.channelCount() <= static_cast<int>(PA_CHANNELS_MAX) &&
+           pa_sample_spec_valid(&spec) != 0;
 }
 
 void QtSoundPlayer::prepare(const std::string &fileName)
 {
     QByteArray samples;
     QAudioFormat format;
+    pa_sample_spec spec{};
     // The sound server's connection and the stream are opened now; a shot only adds samples.
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (!load(fileName, samples, format) || output.isNull()) {
-        return;
-    }
-    useSink(output, format);
-    if (m_sink->state() == QAudio::StoppedState) {
-        m_stream = m_sink->start();
+    if (load(fileName, samples, format) && sampleSpec(format, spec) &&
+        SoundServerStream::usable()) {
+        m_stream.open(spec);
     }
 }
 
@@ -98,39 +91,14 @@ void QtSoundPlayer::play(const std::string &fileName)
     QByteArray samples;
     QAudioFormat format;
     const bool loaded = load(fileName, samples, format);
-    // Asked at each shot: a device may come or go while the program runs.
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     m_samples = loaded ? samples : QByteArray();
     m_format = loaded ? format : QAudioFormat();
-    if (!loaded || output.isNull()) {
-        stop();
+    pa_sample_spec spec{};
+    // The server is asked for at each shot: it may come or go while the program runs.
+    if (!loaded || !sampleSpec(format, spec) || !SoundServerStream::usable() ||
+        !m_stream.play(m_samples, spec)) {
+        m_stream.stop();
         fallBack();
-        return;
-    }
-    useSink(output, format);
-    // A sound still sounding is cut short with its stream. Otherwise the stream that played the
-    // sound before, or was opened for this one, is still open, paused.
-    if (m_sink->state() == QAudio::ActiveState) {
-        stop();
-    }
-    if (m_sink->state() == QAudio::SuspendedState) {
-        m_sink->resume();
-    } else if (m_sink->state() == QAudio::StoppedState) {
-        m_stream = m_sink->start();
-    }
-    // The whole sound goes to the sound server at once: it sounds as soon as the device takes
-    // the next samples, and plays to its end with nothing more to do here.
-    if (m_stream == nullptr || m_stream->write(m_samples) != m_samples.size()) {
-        stop();
-        fallBack();
-    }
-}
-
-void QtSoundPlayer::pauseWhenPlayed(QAudio::State state)
-{
-    // An open stream with nothing to play would keep the sink polling for samples.
-    if (state == QAudio::IdleState && m_sink && m_sink->state() == QAudio::IdleState) {
-        m_sink->suspend();
     }
 }
 

@@ -1,23 +1,21 @@
 #pragma once
 
+#include "SoundServerStream.h"
 #include "range/SoundPlayer.h"
 
-#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QObject>
 
 #include <functional>
-#include <memory>
-
-class QAudioSink;
 
 namespace qtbackend {
 
 // Plays the shot sound in the background. Each shot reads the file anew and stops the sound of
-// the shot before. One audio sink takes every sound whole and keeps its stream open between shots
-// that do not overlap, so any number of shots costs the same memory. A file that cannot be played,
-// or no audio device, gives the desktop's alert sound instead; nothing is reported back.
+// the shot before. One stream on the sound server takes every sound whole and stays open, paused,
+// between shots, so any number of shots costs the same memory. A file that cannot be played, or no
+// sound server, gives the desktop's alert sound instead; nothing is reported back. A server that
+// went away is looked for again at the next shot, which sounds once it is back.
 class QtSoundPlayer : public QObject, public range::SoundPlayer
 {
     Q_OBJECT
@@ -35,26 +33,18 @@ public:
     // The last shot's sound as read from its file: empty when it could not be read.
     const QByteArray &samples() const { return m_samples; }
     const QAudioFormat &format() const { return m_format; }
-    // What plays the shots' sounds: none before the first sound, or the first made ready, that
-    // could be played.
-    const QAudioSink *sink() const { return m_sink.get(); }
+    // The stream that plays the shots' sounds, as far as it is open.
+    SoundServerStream::State streamState() const { return m_stream.state(); }
 
 private:
     static bool load(const std::string &fileName, QByteArray &samples, QAudioFormat &format);
-    // What the device holds ahead of what it plays: a new sound is heard after at most this.
-    static constexpr qint64 kLatencyUs = 20000;
-    void useSink(const QAudioDevice &output, const QAudioFormat &format);
-    void pauseWhenPlayed(QAudio::State state);
-    void stop();
+    static bool sampleSpec(const QAudioFormat &format, pa_sample_spec &spec);
     void fallBack();
 
     QAudioFormat m_format;
     QByteArray m_samples;
-    QAudioDevice m_device;
-    std::unique_ptr<QAudioSink> m_sink;
-    // Where the sink takes the samples; the sink owns it.
-    QIODevice *m_stream = nullptr;
     std::function<void()> m_fallback;
+    SoundServerStream m_stream;
 };
 
 } // namespace qtbackend

@@ -30,7 +30,10 @@ EXPECTED_FILES = [
     "./usr/share/metainfo/de.mirator.Mirator.metainfo.xml",
 ]
 # Run-time pieces that no library dependency would name, and the libraries it links.
-EXPECTED_DEPENDS = ["libqt6widgets6", "libqt6multimedia6", "libqt6gui6", "fonts-liberation"]
+# The sound module talks to the sound server through its client library, in the event loop's
+# glib main context.
+EXPECTED_DEPENDS = ["libqt6widgets6", "libqt6multimedia6", "libqt6gui6", "fonts-liberation",
+                    "libpulse0", "libpulse-mainloop-glib0"]
 
 
 def run(*words, **kwargs):

@@ -55,7 +55,7 @@ private slots:
     void gettingReadyLoadsTheModuleOnlyOnceTheEventLoopIsIdle();
     void withoutAWorkingModuleEveryShotGivesTheAlertSound_data();
     void withoutAWorkingModuleEveryShotGivesTheAlertSound();
-    void realModuleBringsQtMultimediaOnlyAtTheFirstShot();
+    void realModuleBringsTheSoundStackOnlyAtTheFirstShot();
 };
 
 void LazySoundPlayerTest::firstShotLoadsTheModuleWhosePlayerTakesEveryShot()
@@ -166,21 +166,26 @@ void LazySoundPlayerTest::withoutAWorkingModuleEveryShotGivesTheAlertSound()
     QVERIFY(sound.loaded() == nullptr);
 }
 
-void LazySoundPlayerTest::realModuleBringsQtMultimediaOnlyAtTheFirstShot()
+void LazySoundPlayerTest::realModuleBringsTheSoundStackOnlyAtTheFirstShot()
 {
     const QString module = moduleIn(QStringLiteral(MIRATOR_SOUND_MODULE_DIR));
     QVERIFY(QFileInfo::exists(module));
-    const QString multimedia = QStringLiteral("libQt6Multimedia.so");
+    // The library that reads the sound file, and the sound server's client.
+    const QStringList stack{QStringLiteral("libQt6Multimedia.so"), QStringLiteral("libpulse.so")};
     QTemporaryDir folder;
     qtbackend::LazySoundPlayer sound(MIRATOR_SOUND_MODULE_DIR);
     int alerts = 0;
     sound.setFallback([&alerts] { ++alerts; });
     QVERIFY(!mapped(module));
-    QVERIFY(!mapped(multimedia));
+    for (const QString &library : stack) {
+        QVERIFY2(!mapped(library), qPrintable(library));
+    }
 
     sound.play((folder.path() + "/schuss.wav").toStdString());
     QVERIFY(mapped(module));
-    QVERIFY(mapped(multimedia));
+    for (const QString &library : stack) {
+        QVERIFY2(mapped(library), qPrintable(library));
+    }
     const auto *player = dynamic_cast<const QObject *>(sound.loaded());
     QVERIFY(player != nullptr);
     QCOMPARE(QByteArray(player->metaObject()->className()), QByteArray("qtbackend::QtSoundPlayer"));

@@ -1,10 +1,8 @@
 #include "qt/QtSoundPlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,10 +40,21 @@ void writeWave(const QString &path, std::uint32_t samples, std::uint32_t rate)
     file.write(data);
 }
 
+// Whether a sound server answers, asked by its own client.
 bool haveAudioDevice()
 {
-    return !QMediaDevices::defaultAudioOutput().isNull();
+    static const bool answers = [] {
+        QProcess pactl;
+        pactl.setStandardOutputFile(QProcess::nullDevice());
+        pactl.setStandardErrorFile(QProcess::nullDevice());
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+        return pactl.waitForFinished(30000) && pactl.exitStatus() == QProcess::NormalExit &&
+               pactl.exitCode() == 0;
+    }();
+    return answers;
 }
+
+using State = qtbackend::SoundServerStream::State;
 
 } // namespace
 
@@ -91,7 +100,7 @@ void QtSoundPlayerTest::unplayableFileFallsBackToTheAlertSound()
     player.play(path.toStdString());
     QCOMPARE(alerts, 1);
     QVERIFY(player.samples().isEmpty());
-    QCOMPARE(player.sink(), nullptr);
+    QCOMPARE(player.streamState(), State::Closed);
 }
 
 void QtSoundPlayerTest::readableFileIsPlayedOrStandsInForWithoutAudioDevice()
@@ -106,15 +115,16 @@ void QtSoundPlayerTest::readableFileIsPlayedOrStandsInForWithoutAudioDevice()
     QCOMPARE(player.samples().size(), 800);
     QCOMPARE(player.format().sampleRate(), 8000);
     if (haveAudioDevice()) {
-        QCOMPARE(alerts, 0);
-        QVERIFY(player.sink() != nullptr);
-        QCOMPARE(player.sink()->error(), QAudio::NoError);
+        QCOMPARE(player.streamState(), State::Opening);
+        QTRY_COMPARE_WITH_TIMEOUT(player.streamState(), State::Playing, 30000);
         // It plays to its end in the background; the stream then waits, paused, for the next
         // shot, so that nothing runs while the user does nothing.
-        QTRY_COMPARE_WITH_TIMEOUT(player.sink()->state(), QAudio::SuspendedState, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.streamState(), State::Paused, 30000);
+        QCOMPARE(alerts, 0);
     } else {
-        QCOMPARE(alerts, 1);
-        QCOMPARE(player.sink(), nullptr);
+        // Told at once, or as soon as the event loop hears that no server answered.
+        QTRY_COMPARE_WITH_TIMEOUT(alerts, 1, 30000);
+        QCOMPARE(player.streamState(), State::Closed);
     }
 }
 
@@ -133,32 +143,38 @@ void QtSoundPlayerTest::eachShotReadsTheFileAnewAndStopsTheSoundBefore()
     writeWave(path, 800, 8000);
     player.play(path.toStdString());
     QCOMPARE(player.samples().size(), 800);
-    QCOMPARE(alerts, 1 + alertsWhenPlayable);
+    QTRY_COMPARE_WITH_TIMEOUT(alerts, 1 + alertsWhenPlayable, 30000);
     // Two seconds long: still playing at the next shot.
     writeWave(path, 32000, 16000);
     player.play(path.toStdString());
     QCOMPARE(player.samples().size(), 32000);
     QCOMPARE(player.format().sampleRate(), 16000);
-    QCOMPARE(alerts, 1 + 2 * alertsWhenPlayable);
+    QTRY_COMPARE_WITH_TIMEOUT(alerts, 1 + 2 * alertsWhenPlayable, 30000);
 
     if (haveAudioDevice()) {
-        // The sound still playing stops, and the new short one plays in its stead: the sink is
+        // The sound still playing stops, and the new short one plays in its stead: the stream is
         // through with it long before the eight seconds of the sound before would have ended.
         writeWave(path, 128000, 16000);
         player.play(path.toStdString());
         QTest::qWait(200);
+        QCOMPARE(player.streamState(), State::Playing);
         writeWave(path, 1600, 16000);
         QElapsedTimer sinceShot;
         sinceShot.start();
         player.play(path.toStdString());
-        QCOMPARE(player.sink()->state(), QAudio::ActiveState);
-        QTRY_COMPARE_WITH_TIMEOUT(player.sink()->state(), QAudio::SuspendedState, 30000);
+        QCOMPARE(player.streamState(), State::Playing);
+        QTRY_COMPARE_WITH_TIMEOUT(player.streamState(), State::Paused, 30000);
         QCOMPARE_LT(sinceShot.elapsed(), 5000);
+        // A file gone mid-sound ends the sound.
+        writeWave(path, 128000, 16000);
+        player.play(path.toStdString());
+        QTRY_COMPARE_WITH_TIMEOUT(player.streamState(), State::Playing, 30000);
     }
     QFile::remove(path);
     player.play(path.toStdString());
     QVERIFY(player.samples().isEmpty());
-    QVERIFY(player.sink() == nullptr || player.sink()->state() == QAudio::StoppedState);
+    QVERIFY(player.streamState() != State::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(alerts, 2 + 2 * alertsWhenPlayable, 30000);
 }
 
 void QtSoundPlayerTest::shotsInQuickSuccessionEachStopTheOneBefore()
@@ -180,10 +196,11 @@ void QtSoundPlayerTest::shotsInQuickSuccessionEachStopTheOneBefore()
     }
     QCOMPARE(player.samples().size(), 32000);
     if (haveAudioDevice()) {
+        QCOMPARE(player.streamState(), State::Playing);
+        QTRY_COMPARE_WITH_TIMEOUT(player.streamState(), State::Paused, 30000);
         QCOMPARE(alerts, 0);
-        QCOMPARE(player.sink()->state(), QAudio::ActiveState);
     } else {
-        QCOMPARE(alerts, 400);
+        QTRY_COMPARE_WITH_TIMEOUT(alerts, 400, 30000);
     }
 }
 
@@ -197,23 +214,21 @@ void QtSoundPlayerTest::gettingReadyOpensAPausedStreamThatTheShotPlaysThrough()
 
     // A file that cannot be played is the shot's concern, not this one's.
     player.prepare(path.toStdString());
-    QCOMPARE(player.sink(), nullptr);
+    QCOMPARE(player.streamState(), State::Closed);
     writeWave(path, 800, 8000);
     player.prepare(path.toStdString());
-    QCOMPARE(alerts, 0);
     QVERIFY(player.samples().isEmpty());
     if (!haveAudioDevice()) {
-        QCOMPARE(player.sink(), nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(player.streamState(), State::Closed, 30000);
+        QCOMPARE(alerts, 0);
         return;
     }
-    const QAudioSink *prepared = player.sink();
-    QVERIFY(prepared != nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(prepared->state(), QAudio::SuspendedState, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(player.streamState(), State::Paused, 30000);
+    QCOMPARE(alerts, 0);
 
     player.play(path.toStdString());
-    QCOMPARE(player.sink(), prepared);
-    QCOMPARE(prepared->state(), QAudio::ActiveState);
-    QTRY_COMPARE_WITH_TIMEOUT(prepared->state(), QAudio::SuspendedState, 30000);
+    QCOMPARE(player.streamState(), State::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(player.streamState(), State::Paused, 30000);
     QCOMPARE(alerts, 0);
 }
 

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""The site end to end in headless Chromium, served from 127.0.0.1 by the test itself and driven
-with real mouse, touch and key input; checked on screenshots against the picture files and on
-what the page shows.
+"""The site end to end in a browser engine (headless Chromium, Firefox ESR or WebKitGTK), served
+from 127.0.0.1 by the test itself and driven with real mouse, touch and key input; checked on
+screenshots against the picture files and on what the page shows. One table of scenarios for
+every engine; where an engine's driver cannot give an input, the scenario needing it is left out
+for that engine (ENGINE_LIMITS).
 
-Usage: web_e2e.py SCENARIO --program SITE --pictures DIR --artifacts DIR [--faulty SITE]
-                  [--zip FILE]
+Usage: web_e2e.py SCENARIO --engine ENGINE --program SITE --pictures DIR --artifacts DIR
+                  [--faulty SITE] [--zip FILE] [--node-modules DIR]
+       web_e2e.py --list ENGINE   (the scenarios that run in ENGINE)
 """
 
-import contextlib
 import gzip
 import json
 import os
@@ -24,8 +26,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "common"))
 from range_driver import (RANGE_SIZE, REAR_GRIP, REAR_START, RING_START, SIGHT,  # noqa: E402
                           SMALL_TARGET, SPLASH_SIZE, TWIPS, Range, box, hit, hole_centres,
                           pixels, wait_for_first_display)
-from web_session import WebSession, start_range  # noqa: E402
+from web_session import ENGINES, open_session, range_on_page, start_range  # noqa: E402
 from xsession import check, picture, run_scenario, shows_picture, wait_until  # noqa: E402
+from web_face_and_lost_hold import scenario_face, scenario_lost_hold  # noqa: E402
 
 VIEWPORT = (1400, 800)
 NEU_POINT = (8 + 40, 520 + 16)  # middle of Neu, in the range window
@@ -56,33 +59,22 @@ def check_same(before, after, what):
     check(ImageChops.difference(before, after).getbbox() is None, what)
 
 
-@contextlib.contextmanager
-def range_on_page(args, name, viewport=VIEWPORT, program=None, **session_args):
-    """A page of the site (or of the faulty one) with the range window opened by Start, and its
-    driver; the browser ends with the block."""
-    s = WebSession(args, program or args.program, name, viewport, **session_args)
-    try:
-        start_range(s)
-        yield s, Range(args, s, None, name)
-    finally:
-        s.close()
-
-
 # Scenarios ----------------------------------------------------------------------------------
 
 def scenario_start(args):
     """The start window centred with Start focused; Space opens the range window, first
     displayed pixel-exact; Tab goes round Laden and Neu."""
-    s = WebSession(args, args.program, "start", VIEWPORT, prelude=REGISTER_PROBE)
+    s = open_session(args, args.program, "start", VIEWPORT, prelude=REGISTER_PROBE)
     try:
-        check(s.driver.title == "Mirator 1.0", "title %r" % s.driver.title)
+        check(s.title() == "Mirator 1.0", "title %r" % s.title())
         x, y, width, height = s.wait_for_form(0)
         # Keeping the site for offline use waits for the start window, and the page asks for
         # each file once: the program's module is fetched where the page announced it.
-        wait_until("the service worker registered",
-                   lambda: s.js("return window.formsAtRegister !== undefined;"))
-        check(s.js("return window.formsAtRegister;") == 1,
-              "the service worker was registered before the start window showed")
+        if args.engine != "webkit":  # whose driver runs a prelude only once the page is there
+            wait_until("the service worker registered",
+                       lambda: s.js("return window.formsAtRegister !== undefined;"))
+            check(s.js("return window.formsAtRegister;") == 1,
+                  "the service worker was registered before the start window showed")
         # (The browser fetches icons for itself, as often as it likes.)
         asked = [name for name in s.js("""return performance.getEntriesByType('resource')
                      .map((entry) => new URL(entry.name).pathname);""") if "icon" not in name]
@@ -123,9 +115,9 @@ def scenario_series(args):
             shot = r.aim_and_fire(front_shift, rear_shift)
         check(r.hits[0] == (13799, 4215), "first hit at %s" % (r.hits[0],))
         check(len(set(r.hits)) == 5, "two hits in one place: %s" % (r.hits,))
-        check(not s.button("Laden").is_enabled(), "Laden not disabled after the fifth load")
+        check(s.enabled("Laden") is False, "Laden not disabled after the fifth load")
         check(s.focused() == "", "the focus stayed on a button: %r" % s.focused())
-        shot.save(os.path.join(args.artifacts, "web-range-after-series.png"))
+        shot.save(os.path.join(args.artifacts, "web-%s-range-after-series.png" % s.engine))
         for key in ("space", "Return"):
             s.key(key)
         check_same(shot, r.shot("after-keys"), "a key changed the series after the fifth load")
@@ -133,7 +125,7 @@ def scenario_series(args):
         s.click(r.point(NEU_POINT))
         r.loaded, r.hits = 0, []
         r.wait_for("new-series", "Neu", lambda shot: r.pellet_problems(shot) + r.hole_problems(shot))
-        wait_until("Laden enabled again", lambda: s.button("Laden").is_enabled())
+        wait_until("Laden enabled again", lambda: s.enabled("Laden"))
         r.load()
 
 
@@ -190,7 +182,7 @@ def scenario_outside(args):
 def scenario_ratio2(args):
     """Device pixel ratio 2: every picture drawn as 2 x 2 blocks, the holes where they land at
     ratio 1."""
-    s = WebSession(args, args.program, "ratio2", VIEWPORT, ratio=2)
+    s = open_session(args, args.program, "ratio2", VIEWPORT, ratio=2)
     try:
         start_range(s)
         left, top, width, height = s.wait_for_form(1)
@@ -226,7 +218,7 @@ def scenario_ratio2(args):
                     any(abs(c[0] - x / TWIPS) <= 1 and abs(c[1] - y / TWIPS) <= 1 for c in found)
                     for x, y in hits)
             wait_until("holes at %s" % (hits,), landed)
-        shot("series").save(os.path.join(args.artifacts, "web-range-ratio2.png"))
+        shot("series").save(os.path.join(args.artifacts, "web-%s-range-ratio2.png" % s.engine))
     finally:
         s.close()
 
@@ -235,7 +227,7 @@ def scenario_small(args):
     """A viewport smaller than the window: the window scaled down whole and centred, and the aim
     that looks centred puts the hole on the centre."""
     viewport = (800, 450)
-    s = WebSession(args, args.program, "small", viewport)
+    s = open_session(args, args.program, "small", viewport)
     try:
         start_range(s)
         left, top, width, height = s.wait_for_form(1)
@@ -285,7 +277,8 @@ def scenario_small(args):
         expected = (14025 * scale / TWIPS, 4215 * scale / TWIPS)
         check(abs(middle[0] - expected[0]) <= 1 and abs(middle[1] - expected[1]) <= 1,
               "hole drawn around %s, the target's centre is at %s" % (middle, expected))
-        s.screenshot("scaled-range").save(os.path.join(args.artifacts, "web-range-small.png"))
+        s.screenshot("scaled-range").save(
+            os.path.join(args.artifacts, "web-%s-range-small.png" % s.engine))
     finally:
         s.close()
 
@@ -338,12 +331,12 @@ def scenario_sound(args):
 
 def scenario_offline(args):
     """Visited once, the site loads and shoots with its server gone."""
-    s = WebSession(args, args.program, "offline", VIEWPORT)
+    s = open_session(args, args.program, "offline", VIEWPORT)
     try:
         s.wait_for_form(0)
         wait_until("the service worker in control", lambda: s.js(
             "return navigator.serviceWorker.controller !== null;"))
-        kept = s.driver.execute_async_script("""
+        kept = s.js_async("""
             const done = arguments[arguments.length - 1];
             caches.keys().then((names) => Promise.all(names.map((n) => caches.open(n)
                 .then((c) => c.keys())))).then((lists) => done(lists.flat()
@@ -357,7 +350,7 @@ def scenario_offline(args):
             check(False, "the server still answers")
         except urllib.error.URLError:
             pass
-        s.driver.refresh()
+        s.reload()
         start_range(s)
         r = Range(args, s, None, "offline")
         r.load()
@@ -432,7 +425,9 @@ def scenario_site(args):
 SCENARIOS = {
     "start": scenario_start,
     "series": scenario_series,
+    "face": scenario_face,
     "touch": scenario_touch,
+    "lost-hold": scenario_lost_hold,
     "right-button": scenario_right_button,
     "outside": scenario_outside,
     "ratio2": scenario_ratio2,
@@ -442,12 +437,29 @@ SCENARIOS = {
     "error-box": scenario_error_box,
     "site": scenario_site,
 }
+# What an engine's driver cannot give, so the scenario is left out there: WebKitGTK's driver
+# turns the release of a right button into a left one and touch into mouse events; a touch the
+# browser cancels is only given through Chromium's own protocol.
+ENGINE_LIMITS = {
+    "chromium": set(),
+    "firefox": {"lost-hold"},
+    "webkit": {"touch", "lost-hold", "right-button"},
+}
+# Scenarios that look at the built files only, run once.
+NO_BROWSER = {"site"}
 
 
 def add_arguments(parser):
+    parser.add_argument("--engine", choices=ENGINES, default="chromium")
     parser.add_argument("--faulty", help="the site of the build with a fault built in")
     parser.add_argument("--zip", help="the site's zip")
+    parser.add_argument("--node-modules", help="the npm packages of the Firefox driver")
 
 
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--list"]:
+        engine = sys.argv[2]
+        print(";".join(name for name in SCENARIOS if name not in ENGINE_LIMITS[engine]
+                       and (name not in NO_BROWSER or engine == ENGINES[0])))
+        sys.exit(0)
     sys.exit(run_scenario(SCENARIOS, add_arguments))

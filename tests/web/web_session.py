@@ -1,37 +1,30 @@
-"""The site in headless Chromium, as a user meets it: a static file server of its own on
+"""The site in a browser engine, as a user meets it: a static file server of its own on
 127.0.0.1, a browser with a viewport of a given size and device pixel ratio, real mouse, touch and
-key input through the browser's input pipeline (WebDriver actions; touch through the DevTools
-protocol), and
-screenshots in device pixels. Nothing here focuses an element for the program: keys go where the
-page's focus is.
+key input through the browser's input pipeline, and screenshots in device pixels. Nothing here
+focuses an element for the program: keys go where the page's focus is.
+
+Engines: "chromium" (Selenium with chromium-driver; touch through the DevTools protocol),
+"firefox" (Firefox ESR over WebDriver BiDi, through a small node driver) and "webkit" (Selenium
+with WebKitGTK's own driver under Xvfb). Each engine module gives the few primitives below; the
+rest is the same for all.
 
 It offers what tests/common/range_driver.py asks of a session (geometry, screenshot, click, drag,
 key), so the range window is driven and checked the same way as on the desktop."""
 
+import contextlib
 import functools
 import http.server
 import io
 import math
 import os
-import shutil
-import tempfile
 import threading
 
 from PIL import Image
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions import interaction
-from selenium.webdriver.common.actions.action_builder import ActionBuilder
-from selenium.webdriver.common.actions.mouse_button import MouseButton
-from selenium.webdriver.common.actions.pointer_input import PointerInput
-from selenium.webdriver.common.keys import Keys
 
-from xsession import check, wait_until
+from range_driver import Range
+from xsession import wait_until
 
-KEYS = {"space": " ", "Return": Keys.ENTER, "Tab": Keys.TAB}
-# WebDriver's button numbers.
-BUTTONS = {"left": MouseButton.LEFT, "right": MouseButton.RIGHT, "middle": MouseButton.MIDDLE}
+ENGINES = ("chromium", "firefox", "webkit")
 
 
 class Site:
@@ -61,44 +54,38 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class WebSession:
-    """One browser on one site. viewport is (width, height) in CSS pixels."""
+    """One browser on one site. viewport is (width, height) in CSS pixels. An engine gives
+    start(viewport, prelude), stop(), js(script, *args) with Selenium's calling convention
+    (arguments[i], return), js_async(script, *args) whose last argument is the callback,
+    goto(url), reload(), title(), screenshot_png(), pointer(steps) with steps
+    ("move", x, y) / ("down", button) / ("up", button) in whole CSS pixels, touch(kind, point)
+    with kind "start", "move", "end" or "cancel", and keys(names) pressed together."""
+
+    engine = None
+    # Whether the engine's input reaches the page as a user's would for these; the scenarios
+    # that need one are left out where it does not.
+    right_button = touch_input = touch_cancel = True
 
     def __init__(self, args, site_folder, name, viewport=(1400, 800), ratio=1, prelude=None):
         self.args, self.name, self.ratio = args, name, ratio
-        self.shot_prefix = "web-" + name + "-"
+        self.shot_prefix = "web-%s-%s-" % (self.engine, name)
         self.site = Site(site_folder)
-        self.profile = tempfile.mkdtemp(prefix="mirator-chromium-")
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--hide-scrollbars", "--force-color-profile=srgb",
-                     "--window-size=%d,%d" % (viewport[0] + 100, viewport[1] + 200),
-                     "--user-data-dir=" + self.profile):
-            options.add_argument(flag)
-        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         try:
-            self.cdp("Emulation.setDeviceMetricsOverride", width=viewport[0], height=viewport[1],
-                     deviceScaleFactor=ratio, mobile=False)
-            if prelude:
-                self.cdp("Page.addScriptToEvaluateOnNewDocument", source=prelude)
-            self.driver.get(self.site.url)
+            self.start(viewport, prelude)
+        except Exception:
+            self.site.stop()
+            raise
+        try:
+            self.goto(self.site.url)
         except Exception:
             self.close()
             raise
 
     def close(self):
         try:
-            self.driver.quit()
+            self.stop()
         finally:
             self.site.stop()
-            shutil.rmtree(self.profile, ignore_errors=True)
-
-    def cdp(self, command, **params):
-        return self.driver.execute_cdp_cmd(command, params)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
 
     # What the page shows --------------------------------------------------------------------
 
@@ -125,69 +112,74 @@ class WebSession:
         return self.js("const e = document.activeElement;"
                        "return e && e.tagName === 'BUTTON' ? e.textContent : '';")
 
-    def button(self, caption):
-        return self.js("return [...document.querySelectorAll('.form button')]"
-                       ".find(b => b.textContent === arguments[0]) || null;", caption)
+    def enabled(self, caption):
+        """Whether the form's button with this caption can be pressed; None if there is none."""
+        return self.js("const b = [...document.querySelectorAll('.form button')]"
+                       "  .find(b => b.textContent === arguments[0]);"
+                       "return b ? !b.disabled : null;", caption)
+
+    def face(self, index):
+        """The colour of the form's face as the page's style gives it, as (r, g, b)."""
+        colour = self.js("const form = document.querySelectorAll('.form')[arguments[0]];"
+                         "const c = document.createElement('canvas').getContext('2d');"
+                         "c.fillStyle = getComputedStyle(form).backgroundColor;"
+                         "c.fillRect(0, 0, 1, 1);"
+                         "return [...c.getImageData(0, 0, 1, 1).data];", index)
+        return tuple(colour[:3])
 
     def screenshot(self, name):
         """The viewport in device pixels, kept as a PNG among the artifacts."""
-        data = self.driver.get_screenshot_as_png()
-        image = Image.open(io.BytesIO(data)).convert("RGB")
+        image = Image.open(io.BytesIO(self.screenshot_png())).convert("RGB")
         os.makedirs(self.args.artifacts, exist_ok=True)
         image.save(os.path.join(self.args.artifacts, self.shot_prefix + name + ".png"))
         return image
 
     # Input ----------------------------------------------------------------------------------
-    # Points are device pixels of the screenshot. WebDriver takes whole CSS pixels: the one whose
-    # device pixels start at or just after the point, so that a point on the first device pixel
-    # of a logical pixel stays on that logical pixel.
+    # Points are device pixels of the screenshot. The engines take whole CSS pixels: the one
+    # whose device pixels start at or just after the point, so that a point on the first device
+    # pixel of a logical pixel stays on that logical pixel.
 
     def css(self, point):
         return tuple(int(math.ceil(v / self.ratio - 1e-9)) for v in point)
 
-    def pointer(self):
-        return ActionBuilder(self.driver, mouse=PointerInput(interaction.POINTER_MOUSE, "mouse"))
-
     def move(self, point):
-        actions = self.pointer()
-        actions.pointer_action.move_to_location(*self.css(point))
-        actions.perform()
+        self.pointer([("move",) + self.css(point)])
 
     def drag(self, start, end, via=(), button="left"):
         self.press_and_move(start, end, via, button)
 
     def press_and_move(self, start, end, via=(), button="left"):
-        actions = self.pointer()
-        actions.pointer_action.move_to_location(*self.css(start))
-        actions.pointer_action.pointer_down(BUTTONS[button])
-        for point in (*via, end):
-            actions.pointer_action.move_to_location(*self.css(point))
-        actions.pointer_action.pointer_up(BUTTONS[button])
-        actions.perform()
+        steps = [("move",) + self.css(start), ("down", button)]
+        steps += [("move",) + self.css(point) for point in (*via, end)]
+        self.pointer(steps + [("up", button)])
 
     def click(self, point, button="left"):
         self.press_and_move(point, point, button=button)
 
-    def touch_drag(self, start, end, steps=4):
-        def touch(kind, point):
-            x, y = self.css(point)
-            points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
-            self.cdp("Input.dispatchTouchEvent", type=kind, touchPoints=points)
-        touch("touchStart", start)
+    def touch_drag(self, start, end, steps=4, cancel=False):
+        """A finger from start to end in steps moves, lifted at the end, or taken away by the
+        browser (a touch cancel) with cancel."""
+        self.touch("start", self.css(start))
         for i in range(1, steps + 1):
-            touch("touchMove", (start[0] + (end[0] - start[0]) * i / steps,
-                                start[1] + (end[1] - start[1]) * i / steps))
-        touch("touchEnd", end)
+            self.touch("move", self.css((start[0] + (end[0] - start[0]) * i / steps,
+                                         start[1] + (end[1] - start[1]) * i / steps)))
+        self.touch("cancel" if cancel else "end", self.css(end))
 
     def key(self, key):
-        """Presses a key where the page's focus is, as a user does."""
-        keys = key.split("+")
-        actions = ActionChains(self.driver)
-        if keys[0] == "shift":
-            actions.key_down(Keys.SHIFT).send_keys(KEYS[keys[1]]).key_up(Keys.SHIFT)
-        else:
-            actions.send_keys(KEYS[key])
-        actions.perform()
+        """Presses a key where the page's focus is, as a user does: "space", "Return", "Tab",
+        or one of them with "shift+"."""
+        self.keys(key.split("+"))
+
+
+def open_session(args, site_folder, name, viewport=(1400, 800), ratio=1, prelude=None):
+    """A session of the engine args.engine."""
+    if args.engine == "firefox":
+        from web_firefox import FirefoxSession as session
+    elif args.engine == "webkit":
+        from web_webkit import WebKitSession as session
+    else:
+        from web_chromium import ChromiumSession as session
+    return session(args, site_folder, name, viewport, ratio, prelude)
 
 
 def start_range(session):
@@ -196,3 +188,15 @@ def start_range(session):
     wait_until("Start holding the focus", lambda: session.focused() == "Start")
     session.key("space")
     return session.wait_for_form(1)
+
+
+@contextlib.contextmanager
+def range_on_page(args, name, viewport=(1400, 800), program=None, **session_args):
+    """A page of the site (or of the faulty one) with the range window opened by Start, and its
+    driver; the browser ends with the block."""
+    s = open_session(args, program or args.program, name, viewport, **session_args)
+    try:
+        start_range(s)
+        yield s, Range(args, s, None, name)
+    finally:
+        s.close()
