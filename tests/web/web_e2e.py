@@ -69,7 +69,7 @@ def scenario_start(args):
         check(s.title() == "Mirator 1.0", "title %r" % s.title())
         x, y, width, height = s.wait_for_form(0)
         # Keeping the site for offline use waits for the start window, and the page asks for
-        # each file once: the program's module is fetched where the page announced it.
+        # each file once: the program's module is fetched by the page, not again by mirator.js.
         if args.engine != "webkit":  # whose driver runs a prelude only once the page is there
             wait_until("the service worker registered",
                        lambda: s.js("return window.formsAtRegister !== undefined;"))

@@ -82,9 +82,10 @@ const MiratorPage = {
   });
 })();
 
-// The program's module is compiled as soon as this script runs, while mirator.js is still on
-// its way (index.html has its download started already); mirator.js only instantiates it. Where
-// the server does not say application/wasm, it is compiled from its bytes.
+// The program's module is fetched and compiled as soon as this script runs, while mirator.js is
+// still on its way; mirator.js only instantiates it. (A preload link in index.html would start
+// the download sooner, but WebKit does not hand its download to this fetch: it loads it twice.)
+// Where the server does not say application/wasm, the module is compiled from its bytes.
 const miratorModule = (() => {
   const download = () => fetch('mirator.wasm', {credentials: 'same-origin'});
   const fromBytes = () => download()
