@@ -11,7 +11,8 @@ import subprocess
 import tempfile
 import time
 
-from run import BUILD, SHOT_SPACING, MonitorRecording
+from machine import BUILD
+from sound import SHOT_SPACING, MonitorRecording
 
 RESTARTS = 7
 # A null sink renders blocks of up to 2 s until a client asks for less; the monitor's recorder asks

@@ -9,12 +9,16 @@ set(MIRATOR_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/src/web/site CACHE INTERNAL "The 
 # Every file of a site, the service worker last; it keeps all the others.
 set(MIRATOR_WEB_SITE_FILES index.html page.css page.js manifest.webmanifest icon.svg icon-192.png
     icon-512.png schuss.wav mirator.js mirator.wasm CACHE INTERNAL "Every file of a site")
+# The page's script, written in parts by job and served as one file: every file more is one more
+# request before the first frame.
+set(MIRATOR_WEB_SCRIPT_PARTS common drawing pointer keys sound CACHE INTERNAL
+    "The parts of page.js, in their order")
 
 # Puts target (whose main starts the program) into the folder site with everything the page needs.
 function(mirator_add_web_site target site)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME mirator RUNTIME_OUTPUT_DIRECTORY ${site})
   set(outputs)
-  foreach(file index.html page.css page.js manifest.webmanifest)
+  foreach(file index.html page.css manifest.webmanifest)
     add_custom_command(OUTPUT ${site}/${file}
       COMMAND ${CMAKE_COMMAND} -E copy ${MIRATOR_WEB_PAGE_DIR}/${file} ${site}/${file}
       DEPENDS ${MIRATOR_WEB_PAGE_DIR}/${file}
@@ -22,17 +26,32 @@ function(mirator_add_web_site target site)
     list(APPEND outputs ${site}/${file})
   endforeach()
 
+  set(parts)
+  foreach(part IN LISTS MIRATOR_WEB_SCRIPT_PARTS)
+    list(APPEND parts ${MIRATOR_WEB_PAGE_DIR}/page/${part}.js)
+  endforeach()
+  list(JOIN parts "," joined)
+  add_custom_command(OUTPUT ${site}/page.js
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${site}/page.js -DINPUTS=${joined}
+            -P ${PROJECT_SOURCE_DIR}/cmake/JoinFiles.cmake
+    DEPENDS ${parts} ${PROJECT_SOURCE_DIR}/cmake/JoinFiles.cmake
+    VERBATIM)
+  list(APPEND outputs ${site}/page.js)
+
   set(svg ${PROJECT_SOURCE_DIR}/packaging/mirator.svg)
   add_custom_command(OUTPUT ${site}/icon.svg
     COMMAND ${CMAKE_COMMAND} -E copy ${svg} ${site}/icon.svg
     DEPENDS ${svg}
     VERBATIM)
   list(APPEND outputs ${site}/icon.svg)
+  # The icons with a palette: a fifth of the bytes of full colour, and they look the same.
+  set(icon_palette ${PROJECT_SOURCE_DIR}/tools/web/palette_icon.py)
   foreach(size 192 512)
     add_custom_command(OUTPUT ${site}/icon-${size}.png
       COMMAND ${MIRATOR_RSVG_CONVERT} --width ${size} --height ${size}
               --output ${site}/icon-${size}.png ${svg}
-      DEPENDS ${svg}
+      COMMAND /usr/bin/python3 ${icon_palette} ${site}/icon-${size}.png
+      DEPENDS ${svg} ${icon_palette}
       VERBATIM)
     list(APPEND outputs ${site}/icon-${size}.png)
   endforeach()

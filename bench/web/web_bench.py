@@ -51,7 +51,10 @@ def first_frames(s, site_url, minimal_url):
                 value = s.js(PAINT)
             if run > 0:
                 times[name].append(value)
-    return {name: statistics.median(values) for name, values in times.items()}
+    medians = {name: statistics.median(values) for name, values in times.items()}
+    # The median of the ratios of the loads made one after the other.
+    medians["paired"] = statistics.median(a / b for a, b in zip(times["site"], times["minimal"]))
+    return medians
 
 
 def transfer_size(site):
@@ -92,8 +95,9 @@ def measure(args, engine, site, minimal_url):
     finally:
         s.close()
     print("%s first frame (first contentful paint, median of %d warm loads): %.1f ms; "
-          "minimal page with one canvas image %.1f ms: ratio %.2f"
-          % (engine, RUNS, frames["site"], frames["minimal"], frames["site"] / frames["minimal"]))
+          "minimal page with one canvas image %.1f ms: ratio %.2f, paired %.2f"
+          % (engine, RUNS, frames["site"], frames["minimal"], frames["site"] / frames["minimal"],
+             frames["paired"]))
     # Firefox and WebKit give pages a clock of whole milliseconds: a single step reads 0 or 1,
     # but the mean over many steps is still the step's time.
     print("%s drag step (%d moves, page clock): mean %.3f ms, median %.3f ms, p99 %.3f ms; "

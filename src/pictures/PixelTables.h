@@ -7,6 +7,16 @@
 
 namespace pictures {
 
+// How a table's palette indices are stored, pixel after pixel, row after row.
+enum class IndexCoding {
+    // One byte per pixel: pictures of up to 256 colours.
+    Bytes,
+    // Four bits per pixel, the low half of each byte first: 0 to 14 are that palette index, 15 is
+    // followed by three more nibbles holding the index, lowest first. The writer puts the most
+    // frequent colours first, so the large target's grain mostly takes one nibble.
+    Nibbles,
+};
+
 // One picture as a table of palette indices, made from the committed picture at build time, so
 // that a backend needs no image decoder. Colours are 0xRRGGBB.
 struct PixelTable
@@ -16,19 +26,10 @@ struct PixelTable
     int height;
     const std::uint32_t *palette;
     int paletteSize;
-    // One byte per pixel, or two (little-endian) when the palette has more than 256 colours.
     const unsigned char *indices;
-    int bytesPerIndex;
+    IndexCoding coding;
     // The palette index whose pixels are not drawn, or -1.
     int transparentIndex;
-
-    int indexAt(int x, int y) const
-    {
-        const unsigned char *at = indices + (static_cast<long>(y) * width + x) * bytesPerIndex;
-        return bytesPerIndex == 1 ? at[0] : at[0] | (at[1] << 8);
-    }
-    std::uint32_t colourAt(int x, int y) const { return palette[indexAt(x, y)]; }
-    bool isTransparentAt(int x, int y) const { return indexAt(x, y) == transparentIndex; }
 
     bool hasTransparentColour() const { return transparentIndex >= 0; }
     std::uint32_t transparentColour() const
@@ -57,6 +58,24 @@ std::vector<std::uint32_t> paletteValues(const PixelTable &table, Convert conver
 // values gives its palette index. One pass over the table, as every backend makes its pictures.
 void expandPixels(const PixelTable &table, const std::vector<std::uint32_t> &values,
                   std::uint32_t *out);
+
+// A table's palette indices expanded once, for reading single pixels.
+struct ExpandedTable
+{
+    explicit ExpandedTable(const PixelTable &table);
+
+    int indexAt(int x, int y) const
+    {
+        return static_cast<int>(indices[static_cast<std::size_t>(y) * width + x]);
+    }
+    std::uint32_t colourAt(int x, int y) const { return table.palette[indexAt(x, y)]; }
+    bool isTransparentAt(int x, int y) const { return indexAt(x, y) == table.transparentIndex; }
+
+    const PixelTable &table;
+    int width;
+    int height;
+    std::vector<std::uint32_t> indices;
+};
 
 // The table of that name; throws std::invalid_argument for an unknown name.
 const PixelTable &pixelTable(std::string_view name);

@@ -10,6 +10,7 @@ Usage: web_e2e.py SCENARIO --engine ENGINE --program SITE --pictures DIR --artif
        web_e2e.py --list ENGINE   (the scenarios that run in ENGINE)
 """
 
+import gzip
 import json
 import os
 import sys
@@ -34,6 +35,17 @@ NEU_POINT = (8 + 40, 520 + 16)  # middle of Neu, in the range window
 SITE_FILES = {"index.html", "page.css", "page.js", "manifest.webmanifest", "icon.svg",
               "icon-192.png", "icon-512.png", "schuss.wav", "mirator.js", "mirator.wasm",
               "sw.js"}
+# What a first visit loads, with gzip: the whole site, which the service worker keeps.
+FIRST_VISIT_BYTES = 300 * 1024
+# Notes whether the start window was drawn when the page registered its service worker.
+REGISTER_PROBE = """
+const container = navigator.serviceWorker;
+const register = container.register.bind(container);
+container.register = (...how) => {
+  window.formsAtRegister = document.querySelectorAll('#app .form:not([hidden])').length;
+  return register(...how);
+};
+"""
 # Aims of a series: (front sight off the small target, rear sight off the front sight), pixels.
 SERIES = (((0, 0), (1, 0)), ((1, 1), (0, 0)), ((0, -1), (-1, 1)), ((-1, 1), (1, -1)),
           ((2, -1), (-1, 1)))
@@ -52,10 +64,22 @@ def check_same(before, after, what):
 def scenario_start(args):
     """The start window centred with Start focused; Space opens the range window, first
     displayed pixel-exact; Tab goes round Laden and Neu."""
-    s = open_session(args, args.program, "start", VIEWPORT)
+    s = open_session(args, args.program, "start", VIEWPORT, prelude=REGISTER_PROBE)
     try:
         check(s.title() == "Mirator 1.0", "title %r" % s.title())
         x, y, width, height = s.wait_for_form(0)
+        # Keeping the site for offline use waits for the start window, and the page asks for
+        # each file once: the program's module is fetched by the page, not again by mirator.js.
+        if args.engine != "webkit":  # whose driver runs a prelude only once the page is there
+            wait_until("the service worker registered",
+                       lambda: s.js("return window.formsAtRegister !== undefined;"))
+            check(s.js("return window.formsAtRegister;") == 1,
+                  "the service worker was registered before the start window showed")
+        # (The browser fetches icons for itself, as often as it likes.)
+        asked = [name for name in s.js("""return performance.getEntriesByType('resource')
+                     .map((entry) => new URL(entry.name).pathname);""") if "icon" not in name]
+        check("/mirator.wasm" in asked and len(asked) == len(set(asked)),
+              "asked for %s" % sorted(asked))
         check((width, height) == SPLASH_SIZE, "start window %dx%d" % (width, height))
         check((x, y) == (centred(VIEWPORT[0], width), centred(VIEWPORT[1], height)),
               "start window not centred: %d,%d" % (x, y))
@@ -384,6 +408,12 @@ def scenario_site(args):
             text = f.read()
         check("http:" not in text and "https:" not in text and "//cdn" not in text,
               "%s names another host" % name)
+    packed = {}
+    for name in SITE_FILES:
+        with open(os.path.join(site, name), "rb") as f:
+            packed[name] = len(gzip.compress(f.read(), 9))
+    check(sum(packed.values()) <= FIRST_VISIT_BYTES,
+          "a first visit loads %d bytes with gzip: %s" % (sum(packed.values()), packed))
     with zipfile.ZipFile(args.zip) as z:
         names = set(z.namelist())
         check(names == SITE_FILES, "zip holds %s" % sorted(names))

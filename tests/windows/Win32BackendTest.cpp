@@ -227,7 +227,7 @@ TEST_F(Started, StartButtonHasItsFontPlaceAndTheFocus)
 
 TEST_F(Started, TheBannerIsPaintedWithItsTransparentColourLeftUndrawn)
 {
-    const pictures::PixelTable &banner = pictures::pixelTable("banner");
+    const pictures::ExpandedTable banner(pictures::pixelTable("banner"));
     const ClientPixels shown(splash());
     const int left = pixels(600);
     const int top = pixels(2160);
@@ -669,7 +669,7 @@ TEST_F(Started, AHoleAtAHalfPixelLandsOnTheEvenPixelAndOnlyChangedAreasAreInvali
     if (screenDpi() != 96) {
         GTEST_SKIP() << "pixel places are for 96 dpi";
     }
-    const pictures::PixelTable &hole = pictures::pixelTable("hole");
+    const pictures::ExpandedTable hole(pictures::pixelTable("hole"));
     const ClientPixels shown(range());
     // 13867.5 / 15 = 924.5 and 4057.5 / 15 = 270.5: ties to the even pixel, 924 and 270.
     for (int y = 0; y < hole.height; ++y) {

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes the committed pictures as C++ pixel tables, so that a program can carry them without
-any image decoder: each picture as a palette of 0xRRGGBB colours and one palette index per pixel
-(one byte, or two little-endian bytes for more than 256 colours), with the index of its
-transparent colour.
+any image decoder: each picture as a palette of 0xRRGGBB colours and one palette index per pixel,
+with the index of its transparent colour. An index takes one byte; for more than 256 colours the
+palette is ordered from the most frequent colour down and an index takes one nibble, or four for
+an index above 14 (see src/pictures/PixelTables.h).
 
     pixel_tables.py OUT.cpp NAME=FILE.png ...
 """
@@ -10,6 +11,36 @@ import sys
 from pathlib import Path
 
 from PIL import Image
+
+
+ESCAPE = 15
+
+
+def by_frequency(colours, indices, transparent):
+    """The palette from the most frequent colour down (ties in the old order), the indices and the
+    transparent index renumbered to match."""
+    counts = [0] * len(colours)
+    for index in indices:
+        counts[index] += 1
+    order = sorted(range(len(colours)), key=lambda i: (-counts[i], i))
+    new_index = {old: new for new, old in enumerate(order)}
+    return ([colours[i] for i in order], [new_index[i] for i in indices],
+            new_index.get(transparent, -1))
+
+
+def nibbles(indices):
+    """Four bits per index below 15; 15 and three nibbles, lowest first, for the others."""
+    if len(indices) and max(indices) >= 1 << 12:
+        sys.exit("more than 4096 colours are not carried")
+    codes = []
+    for index in indices:
+        if index < ESCAPE:
+            codes.append(index)
+        else:
+            codes += [ESCAPE, index & 15, index >> 4 & 15, index >> 8]
+    if len(codes) % 2:
+        codes.append(0)
+    return bytes(codes[i] | codes[i + 1] << 4 for i in range(0, len(codes), 2))
 
 
 def table(name, path):
@@ -37,9 +68,11 @@ def table(name, path):
     else:
         sys.exit(f"{path}: mode {image.mode} is not carried")
     wide = len(colours) > 256
-    data = bytearray()
-    for index in indices:
-        data += index.to_bytes(2, "little") if wide else bytes([index])
+    if wide:
+        colours, indices, transparent = by_frequency(colours, indices, transparent)
+        data = nibbles(indices)
+    else:
+        data = bytes(indices)
     symbol = "k" + name[0].upper() + name[1:]
     lines = [f"constexpr std::uint32_t {symbol}Palette[] = {{"]
     words = [f"0x{r:02x}{g:02x}{b:02x}u" for r, g, b in colours]
@@ -51,7 +84,8 @@ def table(name, path):
     lines.append("};")
     entry = (
         f'    {{"{name}", {image.width}, {image.height}, {symbol}Palette, '
-        f"{len(colours)}, {symbol}Indices, {2 if wide else 1}, {transparent}}},"
+        f"{len(colours)}, {symbol}Indices, IndexCoding::{'Nibbles' if wide else 'Bytes'}, "
+        f"{transparent}}},"
     )
     return "\n".join(lines), entry
 

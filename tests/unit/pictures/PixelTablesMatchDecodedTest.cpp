@@ -48,7 +48,7 @@ TEST(PixelTablesMatchDecoded, EveryPixelAndTheTransparentColour)
         const QImage original = committedImage(committed.file);
         ASSERT_FALSE(original.isNull());
         const Picture shown = decodePicture(committed.name);
-        const PixelTable &table = pixelTable(committed.name);
+        const ExpandedTable table(pixelTable(committed.name));
         ASSERT_EQ(table.width, original.width());
         ASSERT_EQ(table.height, original.height());
         ASSERT_EQ(shown.image.size(), original.size());

@@ -52,13 +52,15 @@ TEST(PixelTables, EveryIndexNamesAPaletteColour)
 {
     for (const PixelTable &table : kPixelTables) {
         SCOPED_TRACE(std::string(table.name));
-        EXPECT_EQ(table.bytesPerIndex, table.paletteSize > 256 ? 2 : 1);
+        EXPECT_EQ(table.coding,
+                  table.paletteSize > 256 ? IndexCoding::Nibbles : IndexCoding::Bytes);
+        const ExpandedTable pixels(table);
         int largest = 0;
         bool anyTransparent = false;
         for (int y = 0; y < table.height; ++y) {
             for (int x = 0; x < table.width; ++x) {
-                largest = std::max(largest, table.indexAt(x, y));
-                anyTransparent = anyTransparent || table.isTransparentAt(x, y);
+                largest = std::max(largest, pixels.indexAt(x, y));
+                anyTransparent = anyTransparent || pixels.isTransparentAt(x, y);
             }
         }
         EXPECT_LT(largest, table.paletteSize);
@@ -72,7 +74,7 @@ TEST(PixelTables, SightsAreBlackRingsOnTransparentWhite)
 {
     for (const std::string_view name : {kRingFrontSight, kRearSight}) {
         SCOPED_TRACE(std::string(name));
-        const PixelTable &table = pixelTable(name);
+        const ExpandedTable table(pixelTable(name));
         EXPECT_TRUE(table.isTransparentAt(0, 0));
         EXPECT_TRUE(table.isTransparentAt(149, 149));
         EXPECT_TRUE(table.isTransparentAt(75, 75));
@@ -85,7 +87,9 @@ TEST(PixelTables, SightsAreBlackRingsOnTransparentWhite)
 }
 
 // Small tables that show a fault a real picture could hide: a row walked with the wrong width,
-// a two-byte index read in the wrong byte order, the transparent entry given its colour.
+// the halves of a byte of nibbles taken in the wrong order, the escape taken one index too early
+// or too late, an escaped index's nibbles put together in the wrong order, a last pixel in the low
+// half of a byte, the transparent entry given its colour.
 struct ExpandCase
 {
     const char *what;
@@ -95,13 +99,16 @@ struct ExpandCase
 
 constexpr std::uint32_t kThreeColours[] = {0x112233u, 0xffffffu, 0x445566u};
 constexpr unsigned char kOneByteIndices[] = {0, 1, 2, 2, 1, 0};
-constexpr unsigned char kTwoByteIndices[] = {0x2b, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x01};
+// 14 | 15: 15 0 0 | 299: 15 b 2 1 | 0 | 256: 15 0 0 1, two nibbles to a byte, low first.
+constexpr unsigned char kEscapedNibbles[] = {0xfe, 0x0f, 0xf0, 0x2b, 0x01, 0x0f, 0x10};
+// 1 | 2 | 3, the last byte half used.
+constexpr unsigned char kShortNibbles[] = {0x21, 0x03};
 
 std::vector<std::uint32_t> wideColours()
 {
     std::vector<std::uint32_t> colours(300);
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = 0x010101u * static_cast<std::uint32_t>(i % 200);
+        colours[i] = 0x010203u * static_cast<std::uint32_t>(i); // all different
     }
     return colours;
 }
@@ -113,12 +120,16 @@ TEST(PixelTables, ExpandedPixelsAreEachIndexsValueRowAfterRow)
 {
     const ExpandCase cases[] = {
         {"one byte, 3 x 2, transparent 1",
-         {"small", 3, 2, kThreeColours, 3, kOneByteIndices, 1, 1},
+         {"small", 3, 2, kThreeColours, 3, kOneByteIndices, IndexCoding::Bytes, 1},
          {0xff112233u, kTransparent, 0xff445566u, 0xff445566u, kTransparent, 0xff112233u}},
-        {"two bytes, 2 x 2, none transparent",
-         {"wide", 2, 2, kWideColours.data(), 300, kTwoByteIndices, 2, -1},
-         {0xff000000u | kWideColours[299], 0xff000000u | kWideColours[0],
-          0xff000000u | kWideColours[1], 0xff000000u | kWideColours[257]}},
+        {"nibbles with escapes, 5 x 1, transparent 15",
+         {"wide", 5, 1, kWideColours.data(), 300, kEscapedNibbles, IndexCoding::Nibbles, 15},
+         {0xff000000u | kWideColours[14], kTransparent, 0xff000000u | kWideColours[299],
+          0xff000000u | kWideColours[0], 0xff000000u | kWideColours[256]}},
+        {"nibbles, 1 x 3, none transparent",
+         {"short", 1, 3, kWideColours.data(), 300, kShortNibbles, IndexCoding::Nibbles, -1},
+         {0xff000000u | kWideColours[1], 0xff000000u | kWideColours[2],
+          0xff000000u | kWideColours[3]}},
     };
     for (const ExpandCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -483,7 +483,10 @@ TEST_F(SightDrag, aHoldLostMidDragEndsTheDragAndTheNextPressTakesTheSightAfresh)
         {"the platform cancels the hold", [](toolkit::Form &f) { f.cancelHold(); }},
         {"the release was lost on the way", [](toolkit::Form &f) { f.reportMove(0, 0, 100, 100); }},
     };
-    for (const auto &[how, lose] : losses) {
+    for (const auto &loss : losses) {
+        // Named, not bound: clang 14 (emscripten's) lets no lambda capture a structured binding.
+        const char *how = loss.first;
+        const std::function<void(toolkit::Form &)> &lose = loss.second;
         SCOPED_TRACE(how);
         startNewSeries();
         sound.played.clear();
