@@ -10,7 +10,17 @@
   function unlockAudio() {
     try {
       if (sound.context === null) {
-        sound.context = new AudioContext();
+        const context = new AudioContext();
+        // The audio device went away: that context stays silent. The next shot makes a new one,
+        // which sounds wherever the browser has found a device again; decoded sounds are kept.
+        context.addEventListener('error', () => {
+          if (sound.context === context) {
+            sound.context = null;
+            sound.source = null;
+          }
+          context.close().catch(() => {});
+        });
+        sound.context = context;
       }
       if (sound.context.state === 'suspended') {
         sound.context.resume().catch(() => {});
