@@ -82,15 +82,20 @@ const MiratorPage = {
   });
 })();
 
-// The program's module is fetched and compiled as soon as this script runs, while mirator.js is
-// still on its way; mirator.js only instantiates it. (A preload link in index.html would start
-// the download sooner, but WebKit does not hand its download to this fetch: it loads it twice.)
-// Where the server does not say application/wasm, the module is compiled from its bytes.
+// The program's module is fetched and compiled by index.html's first script, as soon as the page is
+// parsed, while this script and mirator.js are still on their way; mirator.js only instantiates
+// it. (A preload link would start the download as soon, but WebKit does not hand its download to
+// the fetch: it loads it twice.) Where the server does not say application/wasm, the module is
+// compiled from its bytes.
 const miratorModule = (() => {
   const download = () => fetch('mirator.wasm', {credentials: 'same-origin'});
   const fromBytes = () => download()
       .then((response) => response.arrayBuffer())
       .then((bytes) => WebAssembly.compile(bytes));
+  const early = window.miratorModuleEarly;
+  if (early) {
+    return early.catch(fromBytes);
+  }
   return 'compileStreaming' in WebAssembly ?
     WebAssembly.compileStreaming(download()).catch(fromBytes) : fromBytes();
 })();
