@@ -8,50 +8,16 @@ import os
 import shutil
 import statistics
 import subprocess
-import tempfile
 import time
 
 from machine import BUILD
 from sound import SHOT_SPACING, MonitorRecording
+from sound_server import SoundServer
 
 RESTARTS = 7
 # A null sink renders blocks of up to 2 s until a client asks for less; the monitor's recorder asks
 # for 1 ms, and is given this long for the sink to take it up before a shot is timed.
 SETTLE = 2.5  # seconds
-
-
-class RestartableServer:
-    """pulseaudio with a null sink on a socket in the runtime folder env names; stopped and
-    started again on the same socket."""
-
-    def __init__(self, env):
-        self.runtime = env["XDG_RUNTIME_DIR"]
-        self.socket = os.path.join(self.runtime, "pulse-native")
-        self.env = dict(env, PULSE_SERVER="unix:" + self.socket)
-        self.process = None
-
-    def answers(self):
-        return subprocess.run(["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0
-
-    def start(self):
-        self.process = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "-L", "module-null-sink",
-             "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % self.socket],
-            env=dict(self.env, HOME=self.runtime), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 30
-        while not self.answers():
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise RuntimeError("pulseaudio did not start")
-            time.sleep(0.05)
-
-    def stop(self):
-        if self.process is not None:
-            self.process.terminate()
-            self.process.wait()
-            self.process = None
 
 
 def sound_onset_after_restart():
@@ -61,68 +27,66 @@ def sound_onset_after_restart():
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     sound_file = str(BUILD / "schuss.wav")
     before, after, next_after, floor = [], [], [], []
-    with tempfile.TemporaryDirectory() as runtime:
-        env["XDG_RUNTIME_DIR"] = runtime
-        server = RestartableServer(env)
-        server.start()
-        probe = subprocess.Popen([str(BUILD / "bench/bench_sound_onset")], env=server.env,
-                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                 stderr=subprocess.DEVNULL, text=True)
-        try:
-            if probe.stdout.readline().strip() != "ready":
-                raise RuntimeError("the sound probe did not start")
+    server = SoundServer(env)
+    server.start()
+    probe = subprocess.Popen([str(BUILD / "bench/bench_sound_onset")], env=server.env,
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+    try:
+        if probe.stdout.readline().strip() != "ready":
+            raise RuntimeError("the sound probe did not start")
 
-            def shot():
-                probe.stdin.write("\n")
-                probe.stdin.flush()
-                return int(probe.stdout.readline().split()[1])
+        def shot():
+            probe.stdin.write("\n")
+            probe.stdin.flush()
+            return int(probe.stdout.readline().split()[1])
 
-            def load(recording=None):
-                """A pellet is loaded, and the sights take a user a while to drag."""
-                probe.stdin.write("load\n")
-                probe.stdin.flush()
-                if recording is None:
-                    time.sleep(SHOT_SPACING)
-                else:
-                    recording.read_for(SHOT_SPACING)
+        def load(recording=None):
+            """A pellet is loaded, and the sights take a user a while to drag."""
+            probe.stdin.write("load\n")
+            probe.stdin.flush()
+            if recording is None:
+                time.sleep(SHOT_SPACING)
+            else:
+                recording.read_for(SHOT_SPACING)
 
-            for _ in range(RESTARTS):
-                recording = MonitorRecording(server.env)
-                recording.read_for(SETTLE)
-                load(recording)
-                start = shot()
-                recording.read_for(SHOT_SPACING)
-                recording.close()
-                before.append(recording.onset_after(start))
-                server.stop()
-                for _ in range(2):
-                    load()
-                    shot()
-                    time.sleep(SHOT_SPACING)
-                # The pellet is loaded while the server is away: the shot itself finds it.
-                load()
-                server.start()
-                recording = MonitorRecording(server.env)
-                recording.read_for(SETTLE)
-                start = shot()
-                recording.read_for(SHOT_SPACING)
-                load(recording)
-                second = shot()
-                recording.read_for(SHOT_SPACING)
-                paplay_start = time.monotonic_ns()
-                paplay = subprocess.Popen(["paplay", sound_file], env=server.env)
-                recording.read_for(SHOT_SPACING)
-                if paplay.wait(timeout=30) != 0:
-                    raise RuntimeError("paplay failed")
-                recording.read_for(0.2)
-                recording.close()
-                after.append(recording.onset_after(start))
-                next_after.append(recording.onset_after(second))
-                floor.append(recording.onset_after(paplay_start))
-        finally:
-            probe.stdin.close()
-            probe.wait(timeout=30)
+        for _ in range(RESTARTS):
+            recording = MonitorRecording(server.env)
+            recording.read_for(SETTLE)
+            load(recording)
+            start = shot()
+            recording.read_for(SHOT_SPACING)
+            recording.close()
+            before.append(recording.onset_after(start))
             server.stop()
+            for _ in range(2):
+                load()
+                shot()
+                time.sleep(SHOT_SPACING)
+            # The pellet is loaded while the server is away: the shot itself finds it.
+            load()
+            server.start()
+            recording = MonitorRecording(server.env)
+            recording.read_for(SETTLE)
+            start = shot()
+            recording.read_for(SHOT_SPACING)
+            load(recording)
+            second = shot()
+            recording.read_for(SHOT_SPACING)
+            paplay_start = time.monotonic_ns()
+            paplay = subprocess.Popen(["paplay", sound_file], env=server.env)
+            recording.read_for(SHOT_SPACING)
+            if paplay.wait(timeout=30) != 0:
+                raise RuntimeError("paplay failed")
+            recording.read_for(0.2)
+            recording.close()
+            after.append(recording.onset_after(start))
+            next_after.append(recording.onset_after(second))
+            floor.append(recording.onset_after(paplay_start))
+    finally:
+        probe.stdin.close()
+        probe.wait(timeout=30)
+        server.close()
     for found in (before, after, next_after, floor):
         if None in found:
             raise RuntimeError("a shot was never heard on the monitor")

@@ -11,63 +11,21 @@ Usage: sound_e2e.py server-restart --program PATH --pictures DIR --artifacts DIR
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import wave
 from array import array
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "common"))
 from mirator_e2e import SCREEN, Session, open_range  # noqa: E402
+from sound_server import SoundServer  # noqa: E402
 from xsession import check, run_scenario, wait_until  # noqa: E402
 
 AUDIBLE = 1000  # of 32767: well above silence, well below the shot's first samples
 COMPARED = 4000  # samples that must be found on the monitor as the file has them
 SKIPPED = 2205  # the sound's first 50 ms at 44.1 kHz, which the monitor may not show as they are
 TOLERANCE = 2
-
-
-class SoundServer:
-    """pulseaudio with a null sink on a socket in its own runtime folder; stopped and started
-    again on the same socket, as a user's server is when it restarts."""
-
-    def __init__(self):
-        self.runtime = tempfile.mkdtemp(prefix="mirator-pulse-")
-        self.socket = os.path.join(self.runtime, "native")
-        self.env = dict(os.environ, HOME=self.runtime, XDG_RUNTIME_DIR=self.runtime,
-                        PULSE_SERVER="unix:" + self.socket)
-        self.process = None
-        self.start()
-
-    def answers(self):
-        return subprocess.run(["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0
-
-    def start(self):
-        self.process = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "-L", "module-null-sink",
-             "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % self.socket],
-            env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-
-        def ready():
-            check(self.process.poll() is None, "pulseaudio ended as it started")
-            return self.answers()
-        wait_until("pulseaudio to take clients", ready)
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
-        self.process = None
-        check(not self.answers(), "a sound server still answers")
-
-    def close(self):
-        if self.process is not None:
-            self.stop()
-        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class Recording:
@@ -141,6 +99,7 @@ def scenario_server_restart(args):
           first_audible(sound[SKIPPED:SKIPPED + COMPARED]) is not None,
           "the shot sound is too short or too quiet to be found")
     server = SoundServer()
+    server.start()
     s = None
     try:
         printed = os.path.join(args.artifacts, ("wm-" if args.wm else "") + "sound-printed.txt")
@@ -167,6 +126,7 @@ def scenario_server_restart(args):
 
         sounding_shot("first shot")
         server.stop()
+        check(not server.answers(), "a sound server still answers")
         for _ in range(2):
             r.load()
             r.aim_and_fire(*next(aims))
