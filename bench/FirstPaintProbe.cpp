@@ -10,8 +10,8 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -51,8 +51,7 @@ protected:
                         timespec now{};
                         clock_gettime(CLOCK_MONOTONIC, &now);
                         std::printf("painted %lld %lld\n",
-                                    static_cast<long long>(now.tv_sec) * 1000000000LL +
-                                        now.tv_nsec,
+                                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
                                     bytesWritten());
                         std::fflush(stdout);
                         if (qEnvironmentVariableIsSet("MIRATOR_EXIT_AT_FIRST_PAINT")) {

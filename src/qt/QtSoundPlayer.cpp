@@ -49,40 +49,40 @@ bool QtSoundPlayer::load(const std::string &fileName, QByteArray &samples, QAudi
 }
 
 // The server's name for the decoded samples' kind; false for a kind it does not take.
-bool QtSoundPlayer::sampleSpec(const QAudioFormat &format, pa_sample_spec &spec)
+bool QtSoundPlayer::sampleKind(const QAudioFormat &format, pa_sample_spec &kind)
 {
     switch (format.sampleFormat()) {
     case QAudioFormat::UInt8:
-        spec.format = PA_SAMPLE_U8;
+        kind.format = PA_SAMPLE_U8;
         break;
     case QAudioFormat::Int16:
-        spec.format = PA_SAMPLE_S16NE;
+        kind.format = PA_SAMPLE_S16NE;
         break;
     case QAudioFormat::Int32:
-        spec.format = PA_SAMPLE_S32NE;
+        kind.format = PA_SAMPLE_S32NE;
         break;
     case QAudioFormat::Float:
-        spec.format = PA_SAMPLE_FLOAT32NE;
+        kind.format = PA_SAMPLE_FLOAT32NE;
         break;
     default:
         return false;
     }
-    spec.rate = static_cast<uint32_t>(format.sampleRate());
-    spec.channels = static_cast<uint8_t>(format.channelCount());
+    kind.rate = static_cast<uint32_t>(format.sampleRate());
+    kind.channels = static_cast<uint8_t>(format.channelCount());
     return format.channelCount() > 0 &&
            format.channelCount() <= static_cast<int>(PA_CHANNELS_MAX) &&
-           pa_sample_spec_valid(&spec) != 0;
+           pa_sample_spec_valid(&kind) != 0;
 }
 
 void QtSoundPlayer::prepare(const std::string &fileName)
 {
     QByteArray samples;
     QAudioFormat format;
-    pa_sample_spec spec{};
+    pa_sample_spec kind{};
     // The sound server's connection and the stream are opened now; a shot only adds samples.
-    if (load(fileName, samples, format) && sampleSpec(format, spec) &&
+    if (load(fileName, samples, format) && sampleKind(format, kind) &&
         SoundServerStream::usable()) {
-        m_stream.open(spec);
+        m_stream.open(kind);
     }
 }
 
@@ -93,10 +93,10 @@ void QtSoundPlayer::play(const std::string &fileName)
     const bool loaded = load(fileName, samples, format);
     m_samples = loaded ? samples : QByteArray();
     m_format = loaded ? format : QAudioFormat();
-    pa_sample_spec spec{};
+    pa_sample_spec kind{};
     // The server is asked for at each shot: it may come or go while the program runs.
-    if (!loaded || !sampleSpec(format, spec) || !SoundServerStream::usable() ||
-        !m_stream.play(m_samples, spec)) {
+    if (!loaded || !sampleKind(format, kind) || !SoundServerStream::usable() ||
+        !m_stream.play(m_samples, kind)) {
         m_stream.stop();
         fallBack();
     }

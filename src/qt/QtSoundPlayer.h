@@ -38,7 +38,7 @@ public:
 
 private:
     static bool load(const std::string &fileName, QByteArray &samples, QAudioFormat &format);
-    static bool sampleSpec(const QAudioFormat &format, pa_sample_spec &spec);
+    static bool sampleKind(const QAudioFormat &format, pa_sample_spec &kind);
     void fallBack();
 
     QAudioFormat m_format;

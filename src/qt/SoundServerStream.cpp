@@ -45,17 +45,17 @@ bool SoundServerStream::usable()
     return dispatcher != nullptr && dispatcher->inherits("QEventDispatcherGlib");
 }
 
-bool SoundServerStream::open(const pa_sample_spec &spec)
+bool SoundServerStream::open(const pa_sample_spec &kind)
 {
     // A server that went away, or was not there, is looked for anew.
     if (m_context != nullptr && !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) {
         close();
     }
     if (m_stream != nullptr && (!PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)) ||
-                                !pa_sample_spec_equal(&m_spec, &spec))) {
+                                !pa_sample_spec_equal(&m_kind, &kind))) {
         closeStream();
     }
-    m_spec = spec;
+    m_kind = kind;
     if (m_context == nullptr) {
         m_context = pa_context_new(pa_glib_mainloop_get_api(m_loop), "Mirator");
         if (m_context == nullptr) {
@@ -76,14 +76,14 @@ bool SoundServerStream::open(const pa_sample_spec &spec)
 
 bool SoundServerStream::openStream()
 {
-    m_stream = pa_stream_new(m_context, "Shot", &m_spec, nullptr);
+    m_stream = pa_stream_new(m_context, "Shot", &m_kind, nullptr);
     if (m_stream == nullptr) {
         return false;
     }
     pa_stream_set_state_callback(m_stream, &SoundServerStream::streamChanged, this);
     pa_buffer_attr buffer;
     buffer.maxlength = static_cast<uint32_t>(-1);
-    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatencyUs, &m_spec));
+    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatencyUs, &m_kind));
     buffer.prebuf = static_cast<uint32_t>(-1);
     buffer.minreq = static_cast<uint32_t>(-1);
     buffer.fragsize = static_cast<uint32_t>(-1);
@@ -96,9 +96,9 @@ bool SoundServerStream::openStream()
     return true;
 }
 
-bool SoundServerStream::play(const QByteArray &samples, const pa_sample_spec &spec)
+bool SoundServerStream::play(const QByteArray &samples, const pa_sample_spec &kind)
 {
-    if (!open(spec)) {
+    if (!open(kind)) {
         return false;
     }
     m_pending = samples;

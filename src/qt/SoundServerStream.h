@@ -33,11 +33,11 @@ public:
     static bool usable();
     // Opens the connection and a paused stream for sounds of this kind, unless they are open.
     // False when the server cannot be reached now.
-    bool open(const pa_sample_spec &spec);
+    bool open(const pa_sample_spec &kind);
     // Plays the samples from their start once control is back in the event loop, cutting short
     // the sound before; a stream still opening plays them once it is open. False when the server
     // cannot be reached now.
-    bool play(const QByteArray &samples, const pa_sample_spec &spec);
+    bool play(const QByteArray &samples, const pa_sample_spec &kind);
     // Ends the sound playing, or about to, without a word.
     void stop();
     State state() const;
@@ -58,7 +58,7 @@ private:
     pa_glib_mainloop *m_loop;
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
-    pa_sample_spec m_spec{};
+    pa_sample_spec m_kind{};
     // The end of the sound playing, awaited to pause the stream so that the device may sleep.
     pa_operation *m_drain = nullptr;
     // A sound asked for before its stream was open.
